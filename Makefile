@@ -1,0 +1,53 @@
+# Front door. `make test` sets up a fresh Debian 12 machine by itself; `make build` only builds.
+BUILD      ?= build
+TSAN_BUILD ?= build-tsan
+JOBS       ?= 2
+CMAKE_ARGS ?=
+
+# Debian packages the build, the tests and the benchmarks need.
+DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev \
+                libbenchmark-dev libboost-dev nodejs
+
+.PHONY: deps configure build test tsan fuzz bench demo clean
+
+deps:
+	@missing=""; for p in $(DEB_PACKAGES); do \
+	  dpkg-query -W -f='$${Status}' $$p 2>/dev/null | grep -q 'ok installed' || missing="$$missing $$p"; \
+	done; \
+	if [ -n "$$missing" ]; then \
+	  echo "installing:$$missing"; \
+	  apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y $$missing; \
+	fi
+	@command -v npm >/dev/null || (apt-get update && DEBIAN_FRONTEND=noninteractive apt-get install -y npm)
+	@for dir in $$(ls -d Tests/*/node_peer 2>/dev/null); do \
+	  [ -d $$dir/node_modules ] || (cd $$dir && npm ci --no-audit --no-fund --loglevel=error) || exit 1; \
+	done
+
+$(BUILD)/CMakeCache.txt:
+	cmake -S . -B $(BUILD) $(CMAKE_ARGS)
+
+configure: $(BUILD)/CMakeCache.txt
+
+build: configure
+	cmake --build $(BUILD) -j $(JOBS)
+
+test: deps
+	$(MAKE) build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# The threading suites again under ThreadSanitizer.
+tsan: deps
+	cmake -S . -B $(TSAN_BUILD) -DKIVAMOT_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target tsan_tests
+	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
+	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
+
+bench: deps
+	$(MAKE) build
+	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+
+demo:
+	@echo "make demo arrives with the headless host; until then see README.md"
+
+clean:
+	rm -rf $(BUILD) $(TSAN_BUILD) build-fuzz

@@ -1,0 +1,55 @@
+// Stand-in for the engine's HAL/Platform.h: fixed-size types, TCHAR and the TEXT macro.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+typedef std::uint8_t uint8;
+typedef std::uint16_t uint16;
+typedef std::uint32_t uint32;
+typedef std::uint64_t uint64;
+typedef std::int8_t int8;
+typedef std::int16_t int16;
+typedef std::int32_t int32;
+typedef std::int64_t int64;
+typedef char ANSICHAR;
+typedef char16_t WIDECHAR;
+typedef char16_t TCHAR; // UTF-16, as the engine has it on Linux
+typedef char UTF8CHAR;
+typedef std::size_t SIZE_T;
+typedef std::ptrdiff_t PTRINT;
+typedef std::uintptr_t UPTRINT;
+
+#define TEXT_PASTE(x) u##x
+#define TEXT(x) TEXT_PASTE(x)
+
+#define DLLEXPORT __attribute__((visibility("default")))
+#define DLLIMPORT __attribute__((visibility("default")))
+
+#define FORCEINLINE inline __attribute__((always_inline))
+#define FORCENOINLINE __attribute__((noinline))
+#define VARARGS
+#define CONSTEXPR constexpr
+#define PLATFORM_LINUX 1
+#define PLATFORM_WINDOWS 0
+#define WITH_EDITOR 1
+#define WITH_EDITORONLY_DATA 1
+
+#ifndef ENGINE_API
+#define ENGINE_API DLLEXPORT
+#endif
+#ifndef CORE_API
+#define CORE_API ENGINE_API
+#endif
+#ifndef COREUOBJECT_API
+#define COREUOBJECT_API ENGINE_API
+#endif
+#ifndef LIVELINKINTERFACE_API
+#define LIVELINKINTERFACE_API ENGINE_API
+#endif
+#ifndef LIVELINK_API
+#define LIVELINK_API ENGINE_API
+#endif
+#ifndef JSON_API
+#define JSON_API ENGINE_API
+#endif

@@ -1,0 +1,18 @@
+// Stand-in only: switches that tests and the headless host use to put the engine into a state a
+// test needs. Plugin code never includes this.
+#pragma once
+
+#include "CoreTypes.h"
+
+namespace UE::StandIn
+{
+// Freezes FPlatformTime::Seconds() at Seconds (platform seconds, i.e. including the 16777216 base)
+// until ClearTestClock; AdvanceTestClock moves the frozen value.
+ENGINE_API void SetTestClock(double Seconds);
+ENGINE_API void AdvanceTestClock(double DeltaSeconds);
+ENGINE_API void ClearTestClock();
+ENGINE_API bool IsTestClockSet();
+
+ENGINE_API void SetRunningCommandlet(bool bCommandlet);
+ENGINE_API void SetEngineExitRequested(bool bRequested);
+}

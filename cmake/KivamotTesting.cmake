@@ -1,0 +1,30 @@
+# kivamot_add_gtest(NAME SOURCES ... [LIBS ...] [LABELS ...] [RESOURCE_LOCK ...] [TSAN] [TIMEOUT s])
+#
+# One GoogleTest executable, its cases discovered by ctest at test time. TSAN marks a suite whose
+# threading must also pass under ThreadSanitizer: the sanitizer build builds and runs only those.
+set_property(GLOBAL PROPERTY KIVAMOT_TSAN_TARGETS "")
+
+function(kivamot_add_gtest name)
+  cmake_parse_arguments(A "TSAN" "TIMEOUT" "SOURCES;LIBS;LABELS;RESOURCE_LOCK" ${ARGN})
+  if(KIVAMOT_SANITIZE STREQUAL "thread" AND NOT A_TSAN)
+    return()
+  endif()
+  if(NOT A_TIMEOUT)
+    set(A_TIMEOUT 300)
+  endif()
+  set(labels ${A_LABELS})
+  if(A_TSAN)
+    list(APPEND labels tsan)
+    set_property(GLOBAL APPEND PROPERTY KIVAMOT_TSAN_TARGETS ${name})
+  endif()
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE GTest::gtest_main GTest::gmock Threads::Threads ${A_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR}/Tests/Common)
+  set(props LABELS "${labels}" TIMEOUT ${A_TIMEOUT})
+  if(A_RESOURCE_LOCK)
+    list(APPEND props RESOURCE_LOCK "${A_RESOURCE_LOCK}")
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST
+    WORKING_DIRECTORY ${CMAKE_SOURCE_DIR}
+    PROPERTIES ${props})
+endfunction()
