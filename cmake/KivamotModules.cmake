@@ -19,16 +19,21 @@ function(kivamot_reflected_headers out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Runs the header tool over HEADERS for module MODULE; sets OUT_SOURCES to the generated sources.
+# Runs the header tool over HEADERS for module MODULE; sets OUT_SOURCES to the generated sources
+# (none when no header carries markup).
 function(kivamot_generate_reflection module api_macro gen_dir out_sources)
   kivamot_reflected_headers(reflected ${ARGN})
+  # A header that gains or loses markup changes the outputs: configure again when any header changes.
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
+  if(NOT reflected)
+    set(${out_sources} "" PARENT_SCOPE)
+    return()
+  endif()
   set(outputs ${gen_dir}/${module}.gen.cpp)
   foreach(header ${reflected})
     get_filename_component(base ${header} NAME_WE)
     list(APPEND outputs ${gen_dir}/${base}.generated.h)
   endforeach()
-  # A header that gains or loses markup changes the outputs: configure again when any header changes.
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${ARGN})
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND UnrealHeaderTool --module ${module} --api ${api_macro} --output ${gen_dir} ${reflected}
