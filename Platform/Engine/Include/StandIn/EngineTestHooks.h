@@ -3,6 +3,8 @@
 #pragma once
 
 #include "CoreTypes.h"
+#include "Containers/Array.h"
+#include "Containers/UnrealString.h"
 
 namespace UE::StandIn
 {
@@ -15,4 +17,8 @@ ENGINE_API bool IsTestClockSet();
 
 ENGINE_API void SetRunningCommandlet(bool bCommandlet);
 ENGINE_API void SetEngineExitRequested(bool bRequested);
+
+// What FPlatformProcess::ExploreFolder and LaunchURL were asked to show, in order.
+ENGINE_API TArray<FString> GetExploredFolders();
+ENGINE_API TArray<FString> GetLaunchedURLs();
 }
