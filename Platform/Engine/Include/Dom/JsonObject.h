@@ -38,7 +38,7 @@ public:
     void RemoveField(const FString& FieldName);
 
     double GetNumberField(const FString& FieldName) const;
-    // The number truncated toward zero.
+    // The number truncated toward zero; 0, with an error logged, when it does not fit an int32.
     int32 GetIntegerField(const FString& FieldName) const;
     bool TryGetNumberField(const FString& FieldName, double& OutNumber) const;
     bool TryGetNumberField(const FString& FieldName, float& OutNumber) const;
