@@ -1,6 +1,8 @@
 # Front door. `make test` sets up a fresh Debian 12 machine by itself; `make build` only builds.
 BUILD      ?= build
 TSAN_BUILD ?= build-tsan
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 CMAKE_ARGS ?=
 
@@ -42,6 +44,22 @@ tsan: deps
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
 
+# Every libFuzzer program (kivamot_add_fuzzer in Tests/fuzz) for FUZZ_SECONDS each, under the address
+# sanitizer. Seeds come from Tests/fuzz/corpus/<name>; new inputs go to $(FUZZ_BUILD)/corpus/<name> and
+# a crashing input to $(FUZZ_BUILD)/artifacts/<name>/.
+fuzz: deps
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVAMOT_BUILD_FUZZERS=ON \
+	  -DKIVAMOT_SANITIZE=address -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
+	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do \
+	  name=$$(basename $$f); seeds=""; \
+	  [ -d Tests/fuzz/corpus/$$name ] && seeds=Tests/fuzz/corpus/$$name; \
+	  mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts/$$name; \
+	  echo "== $$name for $(FUZZ_SECONDS) s"; \
+	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name/ \
+	    $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	done
+
 bench: deps
 	$(MAKE) build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
@@ -50,4 +68,4 @@ demo:
 	@echo "make demo arrives with the headless host; until then see README.md"
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) build-fuzz
+	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
