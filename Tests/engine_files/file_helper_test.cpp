@@ -73,7 +73,10 @@ TEST(FileHelperLoad, UnreadablePathsFailAndLeaveTheResult)
     FTempDir Dir;
     fs::create_directory(Dir.Native("folder"));
     ASSERT_EQ(::mkfifo(Dir.Native("fifo").c_str(), 0600), 0);
-    const FString Paths[] = {Dir / "missing.json", Dir / "folder", Dir / "fifo", TEXT("/dev/zero"), TEXT("")};
+    // 2 GiB without a byte on disk: more than a TArray<uint8> can hold.
+    WriteBytes(Dir.Native("huge.json"), "{");
+    fs::resize_file(Dir.Native("huge.json"), uintmax_t(1) << 31);
+    const FString Paths[] = {Dir / "missing.json", Dir / "folder", Dir / "fifo", TEXT("/dev/zero"), TEXT(""), Dir / "huge.json"};
     for (const FString& Path : Paths)
     {
         FString Text = TEXT("unchanged");
