@@ -1,5 +1,6 @@
 #include "KivamotFootSole.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -87,9 +88,12 @@ void ComputeFoot(const FSoleFrame& Frame, std::span<const KivamotFloat3> Positio
     std::vector<FVertex> Vertices;
     if (Positions.empty())
     {
-        // A character whose feet have no skinned vertices still gets a sole: its ankle and foot joints.
-        Vertices.push_back({Frame.ToFrame(AnkleJoint), 0.0});
-        Vertices.push_back({Frame.ToFrame(FootJoint), 0.0});
+        // A character whose feet have no skinned vertices still gets a sole: its ankle and foot joints,
+        // both lowered to the lower one's height.
+        FVertex Ankle{Frame.ToFrame(AnkleJoint), 0.0};
+        FVertex Foot{Frame.ToFrame(FootJoint), 0.0};
+        Ankle.Position[Up] = Foot.Position[Up] = std::min(Ankle.Position[Up], Foot.Position[Up]);
+        Vertices = {Ankle, Foot};
     }
     else
     {
