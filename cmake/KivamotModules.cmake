@@ -7,12 +7,14 @@
 set(KIVAMOT_PLUGIN_STAGE ${CMAKE_BINARY_DIR}/Plugins/kivamot)
 set(KIVAMOT_MODULE_OUTPUT ${KIVAMOT_PLUGIN_STAGE}/Binaries/Linux)
 
-# Lists the headers among HEADERS that carry reflection markup for the header tool.
+# Lists the headers among HEADERS that carry reflection markup for the header tool: a UCLASS,
+# USTRUCT, UENUM or UINTERFACE (or a GENERATED_*BODY) that starts a line. Mentions in comments and
+# the macros' own #defines (UObject/ObjectMacros.h) do not count.
 function(kivamot_reflected_headers out)
   set(result "")
   foreach(header ${ARGN})
     file(READ ${header} content)
-    if(content MATCHES "GENERATED_BODY|GENERATED_UCLASS_BODY|GENERATED_USTRUCT_BODY|UENUM[ \t]*\\(")
+    if("\n${content}" MATCHES "\n[ \t]*(U(CLASS|STRUCT|ENUM|INTERFACE)[ \t]*\\(|GENERATED_(BODY|UCLASS_BODY|USTRUCT_BODY)[ \t]*\\()")
       list(APPEND result ${header})
     endif()
   endforeach()

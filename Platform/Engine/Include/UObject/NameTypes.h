@@ -54,6 +54,11 @@ public:
     }
     bool operator<(const FName& Other) const { return Compare(Other) < 0; }
 
+    // The editor's friendly form of a code name: words split at case changes, digits and '_', the
+    // first letter capitalised, and for a bool the leading 'b' dropped ("bAutoConnect" -> "Auto
+    // Connect", "L_Hip" -> "L Hip").
+    static FString NameToDisplayString(const FString& InDisplayName, const bool bIsBool);
+
 private:
     uint32 ComparisonIndex = 0;
     uint32 DisplayIndex = 0;

@@ -1,0 +1,46 @@
+// Stand-in for the engine's UObject/UObjectBase.h: what every object is at the lowest level (class,
+// name, outer, flags) and the processing of reflection registered by loaded libraries.
+#pragma once
+
+#include "CoreTypes.h"
+#include "UObject/NameTypes.h"
+#include "UObject/ObjectMacros.h"
+
+class UClass;
+class UObject;
+class UPackage;
+
+// Objects are created only through NewObject (or the engine's own registration), which hands the
+// new object its class, outer, name and flags; they are not copyable.
+class COREUOBJECT_API UObjectBase
+{
+public:
+    UObjectBase(const UObjectBase&) = delete;
+    UObjectBase& operator=(const UObjectBase&) = delete;
+
+    UClass* GetClass() const { return ClassPrivate; }
+    UObject* GetOuter() const { return OuterPrivate; }
+    FName GetFName() const { return NamePrivate; }
+    EObjectFlags GetFlags() const { return ObjectFlags; }
+    // Position in the process-wide object table; stable for the object's life.
+    int32 GetUniqueID() const { return InternalIndex; }
+
+protected:
+    UObjectBase();
+    virtual ~UObjectBase();
+
+    void SetFlagsTo(EObjectFlags NewFlags) { ObjectFlags = NewFlags; }
+
+private:
+    friend struct FUObjectRegistryAccess;
+
+    EObjectFlags ObjectFlags = RF_NoFlags;
+    int32 InternalIndex = -1;
+    UClass* ClassPrivate = nullptr;
+    FName NamePrivate;
+    UObject* OuterPrivate = nullptr;
+};
+
+// Builds the classes, structs and enums that loaded libraries registered and that nobody has asked
+// for yet, so that lookups by name find them. Lookups call it themselves; module loading may too.
+COREUOBJECT_API void ProcessNewlyLoadedUObjects();

@@ -1,0 +1,44 @@
+// Stand-in for the engine's UObject/UObjectBaseUtility.h: names, paths, flags and class tests on top
+// of UObjectBase.
+#pragma once
+
+#include "CoreTypes.h"
+#include "Containers/UnrealString.h"
+#include "UObject/UObjectBase.h"
+
+class COREUOBJECT_API UObjectBaseUtility : public UObjectBase
+{
+public:
+    FString GetName() const { return GetFName().ToString(); }
+    // "/Script/Module.ClassName" for a class; "<outer path>.<name>" for an object whose outer is a
+    // package, "<outer path>:<name>" for a subobject of an object that lives in a package.
+    FString GetPathName(const UObject* StopOuter = nullptr) const;
+    // "<ClassName> <PathName>".
+    FString GetFullName(const UObject* StopOuter = nullptr) const;
+
+    UPackage* GetOutermost() const;
+    UObject* GetTypedOuter(UClass* Target) const;
+    template <typename T>
+    T* GetTypedOuter() const
+    {
+        return static_cast<T*>(GetTypedOuter(T::StaticClass()));
+    }
+    bool IsIn(const UObject* SomeOuter) const;
+
+    bool HasAnyFlags(EObjectFlags FlagsToCheck) const { return (GetFlags() & FlagsToCheck) != 0; }
+    bool HasAllFlags(EObjectFlags FlagsToCheck) const { return (GetFlags() & FlagsToCheck) == FlagsToCheck; }
+    void SetFlags(EObjectFlags NewFlags) { SetFlagsTo(GetFlags() | NewFlags); }
+    void ClearFlags(EObjectFlags FlagsToClear) { SetFlagsTo(GetFlags() & ~FlagsToClear); }
+    // The class default object and other archetypes.
+    bool IsTemplate(EObjectFlags TemplateTypes = RF_ArchetypeObject | RF_ClassDefaultObject) const
+    {
+        return HasAnyFlags(TemplateTypes);
+    }
+
+    bool IsA(const UClass* SomeBase) const;
+    template <typename OtherClassType>
+    bool IsA() const
+    {
+        return IsA(OtherClassType::StaticClass());
+    }
+};
