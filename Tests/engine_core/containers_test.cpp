@@ -20,6 +20,20 @@ TEST(ArrayTest, AddingAnElementOfTheSameArrayWhileGrowingKeepsItsValue)
     EXPECT_EQ(Utf8(Names[0]), "first");
 }
 
+TEST(ArrayTest, GetRefAddersReturnTheNewElementWhileTheStorageGrows)
+{
+    TArray<FString> Values;
+    for (int32 i = 0; i < 60; ++i)
+    {
+        FString& Added = (i % 2) ? Values.AddDefaulted_GetRef() : Values.Emplace_GetRef();
+        Added = FString::FromInt(i);
+    }
+    for (int32 i = 0; i < 60; ++i)
+    {
+        EXPECT_EQ(Values[i], FString::FromInt(i));
+    }
+}
+
 TEST(ArrayTest, RemovalKeepsOrderAndDestroysElements)
 {
     TArray<int32> Values{5, 1, 5, 2, 5, 3};

@@ -193,7 +193,12 @@ public:
         }
         return Index;
     }
-    T& AddDefaulted_GetRef() { return Data[AddDefaulted()]; }
+    // The index is taken first: adding may move the storage.
+    T& AddDefaulted_GetRef()
+    {
+        const int32 Index = AddDefaulted();
+        return Data[Index];
+    }
 
     template <typename... ArgsType>
     int32 Emplace(ArgsType&&... Args)
@@ -212,12 +217,13 @@ public:
     template <typename... ArgsType>
     T& Emplace_GetRef(ArgsType&&... Args)
     {
-        return Data[Emplace(Forward<ArgsType>(Args)...)];
+        const int32 Index = Emplace(Forward<ArgsType>(Args)...);
+        return Data[Index];
     }
     int32 Add(const T& Item) { return Emplace(Item); }
     int32 Add(T&& Item) { return Emplace(MoveTemp(Item)); }
-    T& Add_GetRef(const T& Item) { return Data[Emplace(Item)]; }
-    T& Add_GetRef(T&& Item) { return Data[Emplace(MoveTemp(Item))]; }
+    T& Add_GetRef(const T& Item) { return Emplace_GetRef(Item); }
+    T& Add_GetRef(T&& Item) { return Emplace_GetRef(MoveTemp(Item)); }
     int32 AddUnique(const T& Item)
     {
         const int32 Index = Find(Item);
