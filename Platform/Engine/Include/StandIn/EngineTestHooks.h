@@ -18,6 +18,11 @@ ENGINE_API bool IsTestClockSet();
 ENGINE_API void SetRunningCommandlet(bool bCommandlet);
 ENGINE_API void SetEngineExitRequested(bool bRequested);
 
+// Replaces the executable folder that FPlatformProcess::BaseDir reports (empty restores the real one).
+ENGINE_API void SetBaseDir(const FString& Dir);
+// The folders FPlatformProcess::AddDllDirectory was given, in order.
+ENGINE_API TArray<FString> GetDllDirectories();
+
 // What FPlatformProcess::ExploreFolder and LaunchURL were asked to show, in order.
 ENGINE_API TArray<FString> GetExploredFolders();
 ENGINE_API TArray<FString> GetLaunchedURLs();

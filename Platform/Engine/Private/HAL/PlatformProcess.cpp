@@ -23,6 +23,7 @@ struct FProcessState
     std::vector<std::string> DllDirectories;
     std::vector<FString> ExploredFolders;
     std::vector<FString> LaunchedURLs;
+    FString BaseDirOverride;
 };
 
 FProcessState& ProcessState()
@@ -40,6 +41,13 @@ bool IsRegularFile(const std::string& Path)
 
 const TCHAR* FPlatformProcess::BaseDir()
 {
+    {
+        std::lock_guard<std::mutex> Lock(ProcessState().Mutex);
+        if (!ProcessState().BaseDirOverride.IsEmpty())
+        {
+            return *ProcessState().BaseDirOverride;
+        }
+    }
     static const FString Dir = [] {
         char Buffer[PATH_MAX] = {};
         const ssize_t Len = ::readlink("/proc/self/exe", Buffer, sizeof(Buffer) - 1);
@@ -160,6 +168,23 @@ uint32 FPlatformProcess::GetCurrentCoreNumber() { return static_cast<uint32>(::s
 
 namespace UE::StandIn
 {
+void SetBaseDir(const FString& Dir)
+{
+    std::lock_guard<std::mutex> Lock(ProcessState().Mutex);
+    ProcessState().BaseDirOverride = Dir.IsEmpty() || Dir.EndsWith(TEXT("/")) ? Dir : Dir + TEXT("/");
+}
+
+TArray<FString> GetDllDirectories()
+{
+    std::lock_guard<std::mutex> Lock(ProcessState().Mutex);
+    TArray<FString> Out;
+    for (const std::string& D : ProcessState().DllDirectories)
+    {
+        Out.Add(FString(UTF8_TO_TCHAR(D.c_str())));
+    }
+    return Out;
+}
+
 TArray<FString> GetExploredFolders()
 {
     std::lock_guard<std::mutex> Lock(ProcessState().Mutex);
