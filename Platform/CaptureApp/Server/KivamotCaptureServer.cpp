@@ -12,7 +12,6 @@
 #include <boost/beast/websocket.hpp>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <csignal>
 #include <cstdio>
@@ -157,7 +156,7 @@ struct FKivamotCaptureServer::FImpl
     std::optional<net::signal_set> Signals;
     uint16_t Port = 0;
 
-    // Server thread only.
+    // Server thread only, like everything below.
     std::set<std::shared_ptr<FClient>> Clients;
     uint64_t NextClientId = 1;
     Clock::time_point StreamStart;
@@ -168,15 +167,16 @@ struct FKivamotCaptureServer::FImpl
     bool bStallOverAnnounced = false;
     bool bStopping = false;
 
+    // For the status line.
     struct FCounters
     {
-        std::atomic<uint32_t> Clients{0};
-        std::atomic<uint64_t> SamplesSent{0};
-        std::atomic<uint64_t> SamplesDropped{0};
-        std::atomic<uint64_t> BadQuatSamples{0};
-        std::atomic<uint64_t> SkippedTicks{0};
-        std::atomic<uint64_t> BacklogDrops{0};
-        std::atomic<uint64_t> Registrations{0};
+        uint32_t Clients = 0; // past their hello
+        uint64_t SamplesSent = 0;
+        uint64_t SamplesDropped = 0; // --drop-every
+        uint64_t BadQuatSamples = 0; // --bad-quat-every
+        uint64_t SkippedTicks = 0;   // given up because the process fell far behind its clock
+        uint64_t BacklogDrops = 0;   // frames not queued for a client that could not keep up
+        uint64_t Registrations = 0;
     } Counters;
 };
 
@@ -637,13 +637,13 @@ void FKivamotCaptureServer::FImpl::ScheduleStatus()
             return;
         }
         Say(Format("status: clients=%u rate=%uHz frames_sent=%llu dropped=%llu bad_quat=%llu skipped_ticks=%llu "
-                   "backlog_drops=%llu uptime=%.1fs",
-                   Counters.Clients.load(), Config.RateHz,
-                   static_cast<unsigned long long>(Counters.SamplesSent.load()),
-                   static_cast<unsigned long long>(Counters.SamplesDropped.load()),
-                   static_cast<unsigned long long>(Counters.BadQuatSamples.load()),
-                   static_cast<unsigned long long>(Counters.SkippedTicks.load()),
-                   static_cast<unsigned long long>(Counters.BacklogDrops.load()),
+                   "backlog_drops=%llu registrations=%llu uptime=%.1fs",
+                   Counters.Clients, Config.RateHz, static_cast<unsigned long long>(Counters.SamplesSent),
+                   static_cast<unsigned long long>(Counters.SamplesDropped),
+                   static_cast<unsigned long long>(Counters.BadQuatSamples),
+                   static_cast<unsigned long long>(Counters.SkippedTicks),
+                   static_cast<unsigned long long>(Counters.BacklogDrops),
+                   static_cast<unsigned long long>(Counters.Registrations),
                    std::chrono::duration<double>(Clock::now() - StreamStart).count()));
         ScheduleStatus();
     });
@@ -755,10 +755,4 @@ void FKivamotCaptureServer::Stop()
     net::post(Impl->Io, [Server = Impl.get()] { Server->StopOnIoThread(); });
 }
 
-FCaptureServerStats FKivamotCaptureServer::GetStats() const
-{
-    const auto& C = Impl->Counters;
-    return {C.Clients.load(),       C.SamplesSent.load(),  C.SamplesDropped.load(), C.BadQuatSamples.load(),
-            C.SkippedTicks.load(),  C.BacklogDrops.load(), C.Registrations.load()};
-}
 } // namespace kivamot::capture

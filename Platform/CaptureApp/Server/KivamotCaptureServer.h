@@ -24,17 +24,6 @@ struct FCaptureServerConfig
     bool bHandleSignals = false; // stop cleanly on SIGINT and SIGTERM
 };
 
-struct FCaptureServerStats
-{
-    uint32_t Clients = 0;       // connected and past their hello
-    uint64_t SamplesSent = 0;   // samples broadcast (each to every client)
-    uint64_t SamplesDropped = 0; // --drop-every
-    uint64_t BadQuatSamples = 0; // --bad-quat-every
-    uint64_t SkippedTicks = 0;   // ticks given up because the process fell far behind its clock
-    uint64_t BacklogDrops = 0;   // frames not queued for a client that could not keep up
-    uint64_t Registrations = 0;
-};
-
 // Receives each console line, on the server thread.
 using FCapturePrinter = std::function<void(const std::string& Line)>;
 
@@ -54,7 +43,6 @@ public:
     void Run();
     // From any thread; idempotent.
     void Stop();
-    FCaptureServerStats GetStats() const;
 
 private:
     struct FImpl;

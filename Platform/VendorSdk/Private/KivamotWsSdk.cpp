@@ -130,7 +130,7 @@ struct KivamotWsSdk final : kivamot::sdk::IKivamotWsTransportListener
     void OnMessage(uint64_t ConnectionId, std::span<const uint8_t> Bytes, bool bText) override;
     void OnConnectionLost(uint64_t ConnectionId, const std::string& Why) override;
 
-    void OnPoseFrame(uint64_t ConnectionId, std::span<const uint8_t> Bytes);
+    void OnPoseFrame(uint64_t ConnectionId, const kivamot::capture_protocol::FPoseFrame& Frame);
     void OnRegistrationReply(std::span<const uint8_t> Bytes);
 
     const CoordinateSpaceType Space;
@@ -176,9 +176,9 @@ void KivamotWsSdk::OnMessage(uint64_t ConnectionId, std::span<const uint8_t> Byt
     {
         ++Counters.TextFrames;
     }
-    else if (Bytes.size() == protocol::PoseFrameBytes)
+    else if (const std::optional<protocol::FPoseFrame> Frame = protocol::DecodePoseFrame(Bytes))
     {
-        OnPoseFrame(ConnectionId, Bytes);
+        OnPoseFrame(ConnectionId, *Frame);
     }
     else if (protocol::HasTag(Bytes, protocol::RegistrationReplyTag))
     {
@@ -195,24 +195,23 @@ void KivamotWsSdk::OnMessage(uint64_t ConnectionId, std::span<const uint8_t> Byt
     }
 }
 
-void KivamotWsSdk::OnPoseFrame(uint64_t ConnectionId, std::span<const uint8_t> Bytes)
+void KivamotWsSdk::OnPoseFrame(uint64_t ConnectionId, const protocol::FPoseFrame& Frame)
 {
-    const std::optional<protocol::FPoseFrame> Frame = protocol::DecodePoseFrame(Bytes);
-    if (ConnectionId == SequenceConnectionId && Frame->Sequence > PreviousSequence + 1)
+    if (ConnectionId == SequenceConnectionId && Frame.Sequence > PreviousSequence + 1)
     {
-        Counters.SequenceGaps += Frame->Sequence - PreviousSequence - 1;
+        Counters.SequenceGaps += Frame.Sequence - PreviousSequence - 1;
     }
     SequenceConnectionId = ConnectionId;
-    PreviousSequence = Frame->Sequence;
+    PreviousSequence = Frame.Sequence;
     {
         std::lock_guard Lock(LastMutex);
         bHasLast = true;
-        LastRecord = Frame->Record;
-        LastSequence = Frame->Sequence;
-        LastCaptureSeconds = Frame->CaptureSeconds;
+        LastRecord = Frame.Record;
+        LastSequence = Frame.Sequence;
+        LastCaptureSeconds = Frame.CaptureSeconds;
     }
     ++Counters.FramesReceived;
-    PoseCallback.Invoke(&Frame->Record);
+    PoseCallback.Invoke(&Frame.Record);
 }
 
 void KivamotWsSdk::OnRegistrationReply(std::span<const uint8_t> Bytes)

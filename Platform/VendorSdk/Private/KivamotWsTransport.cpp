@@ -160,7 +160,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
 
     void Start()
     {
-        if (bUserClosedSeen())
+        if (IsUserClosed())
         {
             FailOpen(KIVAMOT_WS_SDK_E_CLOSED, "closed before the connection started");
             return;
@@ -280,13 +280,17 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
             std::lock_guard Lock(Owner.Mutex);
             ConnectionId = Owner.NextConnectionId++;
         }
-        State = ESessionState::Open;
         Timer.cancel();
+        // Open before the caller hears of it, so that its very next call finds the connection up.
+        State = ESessionState::Open;
         if (!Waiter->Complete(KIVAMOT_WS_SDK_OK))
         {
-            // The caller stopped waiting a moment ago and reported a timeout; it must not stay connected.
-            State = ESessionState::Opening;
-            return FailOpen(KIVAMOT_WS_SDK_E_TIMEOUT, "welcome arrived after open gave up");
+            // The caller stopped waiting a moment ago and reported a timeout: it must not stay connected.
+            State = ESessionState::Done;
+            Forget();
+            Teardown();
+            Owner.Log("welcome arrived after open gave up");
+            return;
         }
         Owner.Log("connected to " + Request.Host + ":" + std::to_string(Request.Port));
         ReadNext();
@@ -310,7 +314,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
                             ? "closed by the application with code " + std::to_string(Ws.reason().code)
                             : Error.message());
         }
-        if (!bUserClosedSeen())
+        if (!IsUserClosed())
         {
             const auto Bytes = static_cast<const uint8_t*>(Buffer.data().data());
             Owner.Listener.OnMessage(ConnectionId, {Bytes, Buffer.size()}, Ws.got_text());
@@ -327,15 +331,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
     {
         State = ESessionState::Done;
         Timer.cancel();
-        bool bReport = false;
-        {
-            std::lock_guard Lock(Owner.Mutex);
-            bReport = !bUserClosed;
-            if (Owner.Current.get() == this)
-            {
-                Owner.Current.reset();
-            }
-        }
+        const bool bReport = Forget();
         Teardown();
         if (bReport)
         {
@@ -352,13 +348,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
         }
         State = ESessionState::Done;
         Waiter->Complete(Result);
-        {
-            std::lock_guard Lock(Owner.Mutex);
-            if (Owner.Current.get() == this)
-            {
-                Owner.Current.reset();
-            }
-        }
+        Forget();
         Owner.Log("open " + Request.Host + ":" + std::to_string(Request.Port) + " failed (" +
                   std::to_string(Result) + "): " + Why);
         Timer.cancel();
@@ -379,7 +369,9 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
         }
         State = ESessionState::Closing;
         Owner.Log("closing");
-        WriteQueue.clear(); // nothing queued after the close matters any more
+        // Nothing queued matters any more, except the message being written, whose bytes the write
+        // still reads.
+        WriteQueue.erase(WriteQueue.begin() + (bWriting ? 1 : 0), WriteQueue.end());
         Timer.expires_after(CloseGrace);
         Timer.async_wait([Self = shared_from_this()](error_code Error) {
             if (!Error)
@@ -437,13 +429,24 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
         });
     }
 
+    // Stops being the owner's current session. True unless the user closed it.
+    bool Forget()
+    {
+        std::lock_guard Lock(Owner.Mutex);
+        if (Owner.Current.get() == this)
+        {
+            Owner.Current.reset();
+        }
+        return !bUserClosed;
+    }
+
     void Teardown()
     {
         error_code Ignored;
         beast::get_lowest_layer(Ws).socket().close(Ignored);
     }
 
-    bool bUserClosedSeen()
+    bool IsUserClosed()
     {
         std::lock_guard Lock(Owner.Mutex);
         return bUserClosed;
