@@ -1,0 +1,51 @@
+// Stand-in for the engine's LiveLinkInterface ILiveLinkClient.h: the registry of sources and
+// subjects, found as the modular feature "LiveLinkClient". The *_AnyThread calls may come from any
+// thread at once.
+#pragma once
+
+#include "CoreMinimal.h"
+#include "Features/IModularFeature.h"
+#include "LiveLinkRole.h"
+#include "LiveLinkTypes.h"
+#include "Templates/SubclassOf.h"
+
+class ILiveLinkSource;
+class ULiveLinkSourceSettings;
+
+class LIVELINKINTERFACE_API ILiveLinkClient : public IModularFeature
+{
+public:
+    static FName ModularFeatureName;
+
+    ~ILiveLinkClient() override = default;
+
+    // Adds a source and hands it the client and its new id; returns the id.
+    virtual FGuid AddSource(TSharedPtr<ILiveLinkSource> InSource) = 0;
+    // Asks the source to shut down and forgets it and its subjects.
+    virtual void RemoveSource(FGuid InEntryGuid) = 0;
+    virtual void RemoveSource(TSharedPtr<ILiveLinkSource> InSource) = 0;
+    virtual void RemoveAllSources() = 0;
+    virtual TArray<FGuid> GetSources() const = 0;
+    virtual FText GetSourceType(FGuid EntryGuid) const = 0;
+    virtual FText GetSourceMachineName(FGuid EntryGuid) const = 0;
+    virtual FText GetSourceStatus(FGuid EntryGuid) const = 0;
+    virtual ULiveLinkSourceSettings* GetSourceSettings(const FGuid& EntryGuid) const = 0;
+
+    // Creates or replaces the subject with its role and static data; later frames must match them.
+    virtual void PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role,
+                                                 FLiveLinkStaticDataStruct&& StaticData) = 0;
+    // Adds a frame to a subject that has static data; a frame that does not fit them is dropped.
+    virtual void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) = 0;
+    virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
+
+    virtual TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const = 0;
+    virtual bool IsSubjectValid(const FLiveLinkSubjectName& SubjectName) const = 0;
+    virtual TSubclassOf<ULiveLinkRole> GetSubjectRole(const FLiveLinkSubjectName& SubjectName) const = 0;
+    // The subject's static data and latest frame, when the subject exists, has a frame and its role
+    // is (a kind of) Role.
+    virtual bool EvaluateFrame_AnyThread(FLiveLinkSubjectName SubjectName, TSubclassOf<ULiveLinkRole> Role,
+                                         FLiveLinkSubjectFrameData& OutFrame) = 0;
+
+    // Runs every source's Update, as the engine does once per tick on the game thread.
+    virtual void Tick() = 0;
+};
