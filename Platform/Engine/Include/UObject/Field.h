@@ -127,7 +127,7 @@ public:
     // DisplayName metadata, else the engine's friendly form of the name ("bAutoConnect" on a bool
     // reads "Auto Connect").
     FText GetDisplayNameText() const;
-    // ToolTip metadata (ShortToolTip first when asked), else the display form of the name.
+    // ToolTip metadata (ShortToolTip first when asked), else the display name.
     FText GetToolTipText(bool bShortTooltip = false) const;
 #endif
 

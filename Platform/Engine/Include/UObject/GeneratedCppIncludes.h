@@ -410,6 +410,7 @@ struct TPropertyMaker<T, TArrayOf<InnerDesc>>
         static_assert(Detail::TArrayTraits<T>::value, "TArrayOf describes a TArray");
         using Element = typename Detail::TArrayTraits<T>::Element;
         FArrayProperty* Property = new FArrayProperty(Owner, Name, RF_Public, Offset, Flags, &Detail::TArrayOps<Element>::Ops);
+        Property->ElementSize = sizeof(T);
         Property->AddCppProperty(TPropertyMaker<Element, InnerDesc>::Make(Property, Name, CPF_None, 0));
         return Property;
     }
@@ -424,6 +425,7 @@ struct TPropertyMaker<T, TMapOf<KeyDesc, ValueDesc>>
         using K = typename Detail::TMapTraits<T>::Key;
         using V = typename Detail::TMapTraits<T>::Value;
         FMapProperty* Property = new FMapProperty(Owner, Name, RF_Public, Offset, Flags, &Detail::TMapOps<K, V>::Ops);
+        Property->ElementSize = sizeof(T);
         Property->AddCppProperty(TPropertyMaker<K, KeyDesc>::Make(Property, FName(*(Name.ToString() + TEXT("_Key"))), CPF_None, 0));
         Property->AddCppProperty(TPropertyMaker<V, ValueDesc>::Make(Property, Name, CPF_None, 0));
         return Property;

@@ -35,3 +35,6 @@ public:
     UFunction* FindFunction(FName InName) const;
     UFunction* FindFunctionChecked(FName InName) const;
 };
+
+// Engine code passes GetTransientPackage() where an outer is expected, which needs UPackage complete.
+#include "UObject/Package.h"

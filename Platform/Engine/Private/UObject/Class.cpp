@@ -466,7 +466,7 @@ FString UEnum::GetNameStringByValue(int64 InValue) const
 
 int64 UEnum::GetValueByIndex(int32 Index) const
 {
-    return Names.IsValidIndex(Index) ? Names[Index].Value : INDEX_NONE;
+    return Names.IsValidIndex(Index) ? Names[Index].Value : static_cast<int64>(INDEX_NONE);
 }
 
 int32 UEnum::GetIndexByValue(int64 InValue) const

@@ -164,7 +164,7 @@ FText FField::GetToolTipText(bool bShortTooltip) const
     }
     if (!ToolTip || ToolTip->IsEmpty())
     {
-        return FText::FromString(FName::NameToDisplayString(GetName(), IsA<FBoolProperty>()));
+        return GetDisplayNameText();
     }
     return FText::FromString(*ToolTip);
 }

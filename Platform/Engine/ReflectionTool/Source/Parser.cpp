@@ -364,8 +364,7 @@ private:
             }
             if (!Tokens[Pos].IsSymbol(")"))
             {
-                Stop(Tokens[Pos]);
-                Fail(Tokens[Pos].Line, "expected ',' or ')' in " + Macro.Text + " specifiers, found '" + Tokens[Pos].Text + "'");
+                Fail(Macro.Line, Unclosed + " (found '" + Tokens[Pos].Text + "' on line " + std::to_string(Tokens[Pos].Line) + ")");
             }
         }
         return Result;
