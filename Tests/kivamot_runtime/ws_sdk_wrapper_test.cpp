@@ -31,7 +31,8 @@ protected:
         FRuntimeModuleFixture::SetUp();
         PlaceSdk("Project/Binaries/Linux/libkivamot_ws_sdk.so");
         ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("kivamot_runtime"))), nullptr);
-        ASSERT_NE(GetKivamotWsSdkApi(), nullptr);
+        kivamot::FKivamotWsSdkApi Api;
+        ASSERT_TRUE(GetKivamotWsSdkApi(Api));
     }
 
     void TearDown() override

@@ -1,5 +1,7 @@
 #include "kivamot_runtime.h"
 
+#include "kivamot_source.h"
+
 #include "HAL/PlatformProcess.h"
 #include "Interfaces/IPluginManager.h"
 #include "Misc/Paths.h"
@@ -64,6 +66,7 @@ void FKivamotRuntimeModule::StartupModule()
     }
     if (sdk_dll_handle_)
     {
+        sdk_dll_path_ = *Found;
         UE_LOG(LogTemp, Log, TEXT("[Kivamot] Kivamot SDK DLL loaded successfully from %s"), **Found);
         return;
     }
@@ -76,10 +79,18 @@ void FKivamotRuntimeModule::StartupModule()
 
 void FKivamotRuntimeModule::ShutdownModule()
 {
+    if (TSharedPtr<FKivamotSource> Source = FKivamotSource::GetInstance())
+    {
+        Source->ManualStop(false);
+        FKivamotSource::SetInstance(nullptr);
+    }
+    // A source still held elsewhere (the Live Link client) keeps its SDK wrapper, and the wrapper
+    // keeps its own reference to the library, so freeing ours cannot pull the code from under it.
     if (sdk_dll_handle_)
     {
         FPlatformProcess::FreeDllHandle(sdk_dll_handle_);
         sdk_dll_handle_ = nullptr;
+        sdk_dll_path_.Empty();
     }
 }
 

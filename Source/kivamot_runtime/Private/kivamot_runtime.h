@@ -17,4 +17,6 @@ public:
 
     // The loaded SDK library; null when the SDK is not available.
     void* sdk_dll_handle_ = nullptr;
+    // Where it was loaded from, so that each SDK wrapper can hold the library loaded for itself.
+    FString sdk_dll_path_;
 };

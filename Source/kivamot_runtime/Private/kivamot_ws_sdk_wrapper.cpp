@@ -24,18 +24,18 @@ bool BindExport(void* Library, const TCHAR* Name, FunctionType& Out)
 }
 }
 
-const FKivamotWsSdkApi* GetKivamotWsSdkApi()
+bool GetKivamotWsSdkApi(FKivamotWsSdkApi& OutApi)
 {
     const FName ModuleName(TEXT("kivamot_runtime"));
     if (!FModuleManager::Get().IsModuleLoaded(ModuleName))
     {
-        return nullptr;
+        return false;
     }
     void* Library = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(ModuleName).sdk_dll_handle_;
     std::lock_guard<std::mutex> Lock(ApiMutex);
     if (!Library)
     {
-        return nullptr;
+        return false;
     }
     // Bound once per loaded library: a module restart loads the library again.
     if (Library != BoundLibrary)
@@ -56,33 +56,61 @@ const FKivamotWsSdkApi* GetKivamotWsSdkApi()
             UE_LOG(LogTemp, Warning, TEXT("[Kivamot] The loaded mocap SDK library lacks some of its functions; mocap stays off."));
         }
     }
-    return bBoundApiComplete ? &BoundApi : nullptr;
+    if (bBoundApiComplete)
+    {
+        OutApi = BoundApi;
+    }
+    return bBoundApiComplete;
 }
 
 // Releases the SDK handle when the last share goes away.
+void* AcquireKivamotWsSdkLibrary()
+{
+    const FName ModuleName(TEXT("kivamot_runtime"));
+    if (!FModuleManager::Get().IsModuleLoaded(ModuleName))
+    {
+        return nullptr;
+    }
+    const FKivamotRuntimeModule& Module = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(ModuleName);
+    return Module.sdk_dll_handle_ ? FPlatformProcess::GetDllHandle(*Module.sdk_dll_path_) : nullptr;
+}
+
+// Releases the SDK handle when the last share goes away, then lets go of the library reference that
+// kept the SDK's code loaded until then.
 struct KivamotWsSdk::FHandleHolder
 {
-    FHandleHolder(const FKivamotWsSdkApi* InApi, ::KivamotWsSdk* InHandle) : Api(InApi), Handle(InHandle) {}
-    ~FHandleHolder() { Api->Release(Handle); }
+    FHandleHolder(decltype(&kivamot_ws_sdk_release) InRelease, ::KivamotWsSdk* InHandle, void* InLibrary)
+        : Release(InRelease), Handle(InHandle), Library(InLibrary)
+    {
+    }
+    ~FHandleHolder()
+    {
+        Release(Handle);
+        FPlatformProcess::FreeDllHandle(Library);
+    }
 
-    const FKivamotWsSdkApi* Api;
+    decltype(&kivamot_ws_sdk_release) Release;
     ::KivamotWsSdk* Handle;
+    void* Library;
 };
 
-KivamotWsSdk::KivamotWsSdk(CoordinateSpaceType Space, bool bVerbose) : api_(GetKivamotWsSdkApi())
+KivamotWsSdk::KivamotWsSdk(CoordinateSpaceType Space, bool bVerbose)
 {
-    if (!api_)
+    // The table is copied: each wrapper calls the library it holds a reference to.
+    void* Library = GetKivamotWsSdkApi(api_) ? AcquireKivamotWsSdkLibrary() : nullptr;
+    if (!Library)
     {
         return;
     }
-    ::KivamotWsSdk* Handle = api_->New(Space, bVerbose);
+    ::KivamotWsSdk* Handle = api_.New(Space, bVerbose);
     if (!Handle)
     {
+        FPlatformProcess::FreeDllHandle(Library);
         return;
     }
-    handle_ = MakeShared<FHandleHolder>(api_, Handle);
-    api_->SetPoseMsgCallback(Handle, this, &KivamotWsSdk::PoseMsgTrampoline);
-    api_->SetExceptionCloseCallback(Handle, this, &KivamotWsSdk::ExceptionCloseTrampoline);
+    handle_ = MakeShared<FHandleHolder>(api_.Release, Handle, Library);
+    api_.SetPoseMsgCallback(Handle, this, &KivamotWsSdk::PoseMsgTrampoline);
+    api_.SetExceptionCloseCallback(Handle, this, &KivamotWsSdk::ExceptionCloseTrampoline);
 }
 
 KivamotWsSdk::~KivamotWsSdk()
@@ -92,7 +120,7 @@ KivamotWsSdk::~KivamotWsSdk()
     {
         // Once both setters return, the SDK runs none of our callbacks, so the callables may go.
         UnregisterCallbacks();
-        api_->Close(handle_->Handle);
+        api_.Close(handle_->Handle);
     }
     pose_msg_callable_.Reset();
     exception_close_callable_.Reset();
@@ -107,7 +135,7 @@ int32 KivamotWsSdk::Open(uint32 Port, const FString& AppId, int64 Revision)
     }
     closing_ = false;
     const FTCHARToUTF8 Id(*AppId);
-    return api_->Open(handle_->Handle, Port, reinterpret_cast<const uint8*>(Id.Get()), static_cast<size_t>(Id.Length()), Revision);
+    return api_.Open(handle_->Handle, Port, reinterpret_cast<const uint8*>(Id.Get()), static_cast<size_t>(Id.Length()), Revision);
 }
 
 int32 KivamotWsSdk::OpenRemote(const FString& Host, uint32 Port, const FString& AppId, int64 Revision)
@@ -119,28 +147,28 @@ int32 KivamotWsSdk::OpenRemote(const FString& Host, uint32 Port, const FString& 
     closing_ = false;
     const FTCHARToUTF8 HostUtf8(*Host);
     const FTCHARToUTF8 Id(*AppId);
-    return api_->OpenWithHost(handle_->Handle, HostUtf8.Get(), Port, reinterpret_cast<const uint8*>(Id.Get()),
+    return api_.OpenWithHost(handle_->Handle, HostUtf8.Get(), Port, reinterpret_cast<const uint8*>(Id.Get()),
                               static_cast<size_t>(Id.Length()), Revision);
 }
 
 int32 KivamotWsSdk::Close()
 {
     closing_ = true;
-    return handle_.IsValid() ? api_->Close(handle_->Handle) : -1;
+    return handle_.IsValid() ? api_.Close(handle_->Handle) : -1;
 }
 
 void KivamotWsSdk::UnregisterCallbacks()
 {
     if (handle_.IsValid())
     {
-        api_->SetPoseMsgCallback(handle_->Handle, nullptr, nullptr);
-        api_->SetExceptionCloseCallback(handle_->Handle, nullptr, nullptr);
+        api_.SetPoseMsgCallback(handle_->Handle, nullptr, nullptr);
+        api_.SetExceptionCloseCallback(handle_->Handle, nullptr, nullptr);
     }
 }
 
 int32 KivamotWsSdk::GetLastMsg(QuatMsg* OutMsg)
 {
-    return handle_.IsValid() ? api_->GetLastMsg(handle_->Handle, OutMsg) : -1;
+    return handle_.IsValid() ? api_.GetLastMsg(handle_->Handle, OutMsg) : -1;
 }
 
 int32 KivamotWsSdk::CalculateAndRegisterToKivamot(const TArray<FVector>& LeftPositions, const TArray<FVector>& LeftNormals,
@@ -181,7 +209,7 @@ int32 KivamotWsSdk::CalculateAndRegisterToKivamot(const TArray<FVector>& LeftPos
         Buffer = ToFloat3(Out);
     }
     const FTCHARToUTF8 Axis(*AxisOrder);
-    const int32 Result = api_->CalculateFootVertex(
+    const int32 Result = api_.CalculateFootVertex(
         handle_->Handle, LeftP.GetData(), LeftP.Num(), RightP.GetData(), RightP.Num(), LeftN.GetData(), LeftN.Num(),
         RightN.GetData(), RightN.Num(), JointPoints.GetData(), JointPoints.Num(), Axis.Get(), Buffer.GetData(),
         Buffer.Num(), bFill ? 1 : 0);

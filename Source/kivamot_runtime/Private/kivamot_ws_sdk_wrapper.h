@@ -24,9 +24,13 @@ struct FKivamotWsSdkApi
     decltype(&kivamot_ws_sdk_calculate_foot_vertex) CalculateFootVertex = nullptr;
 };
 
-// The bound functions, or null when the runtime module has no SDK library loaded or the library
-// lacks one of them.
-KIVAMOT_RUNTIME_API const FKivamotWsSdkApi* GetKivamotWsSdkApi();
+// Copies out the bound functions; false when the runtime module has no SDK library loaded or the
+// library lacks one of them.
+KIVAMOT_RUNTIME_API bool GetKivamotWsSdkApi(FKivamotWsSdkApi& OutApi);
+
+// A reference of the caller's own to the SDK library that the runtime module loaded (free it with
+// FPlatformProcess::FreeDllHandle), or null when none is loaded.
+KIVAMOT_RUNTIME_API void* AcquireKivamotWsSdkLibrary();
 
 class KIVAMOT_RUNTIME_API KivamotWsSdk
 {
@@ -72,7 +76,7 @@ private:
     static void PoseMsgTrampoline(const QuatMsg* Msg, void* User);
     static void ExceptionCloseTrampoline(void* User);
 
-    const FKivamotWsSdkApi* api_ = nullptr;
+    FKivamotWsSdkApi api_; // bound functions; meaningful only with a handle
     // Shared so that whoever drops the last reference releases the SDK handle.
     TSharedPtr<FHandleHolder> handle_;
     std::atomic<bool> closing_{false};

@@ -1,0 +1,219 @@
+// The packet handler's cost per record, with the static subject built on every packet (the default)
+// and with the zero-allocation switch, beside the transform rule alone; and the end-to-end latency
+// from the capture application's send to the frame being readable in the Live Link client.
+#include "kivamot_pose_message.h"
+#include "kivamot_source.h"
+
+#include "Features/IModularFeatures.h"
+#include "HAL/PlatformTime.h"
+#include "ILiveLinkClient.h"
+#include "KivamotCaptureMotion.h"
+#include "KivamotCaptureServer.h"
+#include "Modules/ModuleManager.h"
+#include "Roles/LiveLinkAnimationRole.h"
+#include "Roles/LiveLinkAnimationTypes.h"
+#include "StandIn/PathHooks.h"
+#include "kivamot_ws_sdk.h"
+#include "kivamot_ws_sdk_diagnostics.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <mutex>
+#include <new>
+#include <thread>
+#include <tuple>
+#include <vector>
+
+// Every heap allocation in the process, so a benchmark can report allocations per record.
+static std::atomic<uint64_t> GHeapAllocations{0};
+
+void* operator new(std::size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* P = std::malloc(Size ? Size : 1))
+    {
+        return P;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t Size) { return operator new(Size); }
+void operator delete(void* P) noexcept { std::free(P); }
+void operator delete[](void* P) noexcept { std::free(P); }
+void operator delete(void* P, std::size_t) noexcept { std::free(P); }
+void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+
+namespace
+{
+QuatMsg MakeRecord()
+{
+    QuatMsg Msg;
+    std::memset(&Msg, 0, sizeof(Msg));
+    for (int i = 0; i < KIVAMOT_WS_SDK_JOINT_COUNT; ++i)
+    {
+        const float Half = 0.01f * (i + 1);
+        Msg.quat[i][0] = std::sin(Half) * 0.6f;
+        Msg.quat[i][1] = std::sin(Half) * 0.8f;
+        Msg.quat[i][3] = std::cos(Half);
+    }
+    Msg.trans[2] = 0.95f;
+    return Msg;
+}
+
+ILiveLinkClient& LiveLinkClient()
+{
+    FModuleManager::Get().LoadModule(FName(TEXT("LiveLink")));
+    return IModularFeatures::Get().GetModularFeature<ILiveLinkClient>(ILiveLinkClient::ModularFeatureName);
+}
+
+void BM_TransformRuleBaseline(benchmark::State& State)
+{
+    const QuatMsg Msg = MakeRecord();
+    TArray<FTransform> Out;
+    Out.Reserve(KivamotJointCount);
+    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    for (auto _ : State)
+    {
+        kivamot::ApplyJointTransformRule(Msg, 16777216.0, Out);
+        benchmark::DoNotOptimize(Out.GetData());
+    }
+    State.SetItemsProcessed(State.iterations());
+    State.counters["allocs_per_record"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+}
+BENCHMARK(BM_TransformRuleBaseline);
+
+// Arg 0: static data built on every packet; 1: zero-allocation static subject.
+void BM_PacketHandler(benchmark::State& State)
+{
+    ILiveLinkClient& Client = LiveLinkClient();
+    // Without the runtime module the source has no SDK and no thread: only the handler runs.
+    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
+    const FGuid Guid = Client.AddSource(Source);
+    FKivamotSource::bZeroAllocStaticSubject = State.range(0) != 0;
+    const QuatMsg Msg = MakeRecord();
+    Source->HandlePoseMessage(&Msg); // registers the subject
+    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    for (auto _ : State)
+    {
+        Source->HandlePoseMessage(&Msg);
+    }
+    State.SetItemsProcessed(State.iterations());
+    State.counters["allocs_per_record"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+    Client.RemoveSource(Guid);
+    FKivamotSource::bZeroAllocStaticSubject = false;
+}
+BENCHMARK(BM_PacketHandler)->Arg(0)->Arg(1)->ArgName("zero_alloc_static");
+
+// The stream's rate on a stage; high enough to give a stable 99th percentile in two seconds.
+constexpr uint32_t LatencyRateHz = 1000;
+constexpr double LatencyStreamSeconds = 2.0;
+constexpr size_t WarmUpFrames = 200; // connection set-up and first-touch costs
+
+// Capture application (in process) -> SDK -> source -> Live Link client, read by a poller that
+// sees each frame as soon as it is readable. A frame is matched to its send time through the pelvis
+// translation, which the stream passes on unchanged and the walk changes every frame.
+void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
+{
+    using namespace kivamot::capture;
+    // The built tree holds the plugin with its SDK under Plugins/kivamot: a project in the build dir
+    // finds it where a user's project would.
+    UE::StandIn::SetProjectDir(FString(UTF8_TO_TCHAR(KIVAMOT_BUILD_DIR)));
+    if (!FModuleManager::Get().LoadModule(FName(TEXT("kivamot_runtime"))))
+    {
+        State.SkipWithError("runtime module did not load");
+        return;
+    }
+    ILiveLinkClient& Client = LiveLinkClient();
+    std::vector<double> Latencies;
+    for (auto _ : State)
+    {
+        FCaptureServerConfig Config;
+        Config.Port = 0;
+        Config.RateHz = LatencyRateHz;
+        Config.StatusEverySeconds = 0.0;
+        FKivamotCaptureServer Server(Config, MakeBuiltInMotion(EBuiltInMotion::Walk), {});
+        std::string Error;
+        if (!Server.Listen(Error))
+        {
+            State.SkipWithError(Error.c_str());
+            return;
+        }
+        std::thread ServerThread([&] { Server.Run(); });
+
+        // A plain SDK connection records when each pelvis position was sent.
+        std::mutex SentMutex;
+        std::map<std::tuple<float, float, float>, double> SentAt;
+        struct FTap
+        {
+            KivamotWsSdk* Handle;
+            std::mutex* Mutex;
+            std::map<std::tuple<float, float, float>, double>* SentAt;
+        } Tap{kivamot_ws_sdk_new(CoordinateSpace_EngineComponentOffsets, false), &SentMutex, &SentAt};
+        kivamot_ws_sdk_set_pose_msg_callback(Tap.Handle, &Tap, [](const QuatMsg* Msg, void* User) {
+            FTap* T = static_cast<FTap*>(User);
+            double Sent = 0.0;
+            kivamot_ws_sdk_get_last_frame_info(T->Handle, nullptr, &Sent);
+            std::lock_guard<std::mutex> Lock(*T->Mutex);
+            (*T->SentAt)[{Msg->trans[0], Msg->trans[1], Msg->trans[2]}] = Sent;
+        });
+        const char AppId[] = "tovrik_app";
+        kivamot_ws_sdk_open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
+
+        TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(Server.GetPort(), FString());
+        const FGuid Guid = Client.AddSource(Source);
+
+        std::vector<std::pair<std::tuple<float, float, float>, double>> Seen; // pelvis -> when readable
+        Seen.reserve(static_cast<size_t>(LatencyStreamSeconds * LatencyRateHz) + 100);
+        const double End = CaptureClockSeconds() + LatencyStreamSeconds;
+        double LastWorldTime = 0.0;
+        FLiveLinkSubjectFrameData Frame;
+        while (CaptureClockSeconds() < End)
+        {
+            if (Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("kivamot"))), ULiveLinkAnimationRole::StaticClass(), Frame))
+            {
+                const FLiveLinkAnimationFrameData* Pose = Frame.FrameData.Cast<FLiveLinkAnimationFrameData>();
+                if (Pose && Pose->WorldTime.Time != LastWorldTime)
+                {
+                    const double Now = CaptureClockSeconds();
+                    LastWorldTime = Pose->WorldTime.Time;
+                    const FVector Pelvis = Pose->Transforms[0].GetTranslation();
+                    Seen.push_back({{Pelvis.X, Pelvis.Y, Pelvis.Z}, Now});
+                }
+            }
+        }
+        Client.RemoveSource(Guid);
+        Source.Reset();
+        kivamot_ws_sdk_release(Tap.Handle);
+        Server.Stop();
+        ServerThread.join();
+
+        std::lock_guard<std::mutex> Lock(SentMutex);
+        for (size_t i = WarmUpFrames; i < Seen.size(); ++i)
+        {
+            const auto Found = SentAt.find(Seen[i].first);
+            if (Found != SentAt.end())
+            {
+                Latencies.push_back(Seen[i].second - Found->second);
+            }
+        }
+    }
+    if (Latencies.empty())
+    {
+        State.SkipWithError("no frames matched");
+        return;
+    }
+    std::sort(Latencies.begin(), Latencies.end());
+    State.counters["median_us"] = Latencies[Latencies.size() / 2] * 1e6;
+    State.counters["p99_us"] = Latencies[(Latencies.size() * 99) / 100] * 1e6;
+    State.counters["frames"] = static_cast<double>(Latencies.size());
+}
+BENCHMARK(BM_CaptureSendToLiveLinkFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+}
+
+BENCHMARK_MAIN();

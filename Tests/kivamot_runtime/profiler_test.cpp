@@ -1,0 +1,161 @@
+#include "kivamot_profiler.h"
+
+#include "EngineTestHelpers.h"
+#include "HAL/PlatformTime.h"
+#include "Misc/FileHelper.h"
+#include "Misc/Paths.h"
+#include "RuntimeModuleFixture.h"
+
+#include <cmath>
+#include <limits>
+#include <thread>
+
+namespace
+{
+constexpr double T0 = 16777216.0 + 1000.0;
+
+class FProfilerTest : public FRuntimeModuleFixture
+{
+protected:
+    void SetUp() override
+    {
+        FRuntimeModuleFixture::SetUp();
+        UE::StandIn::SetTestClock(T0);
+    }
+    void TearDown() override
+    {
+        // Leave the singleton idle for the next test in this process.
+        UE::StandIn::SetTestClock(T0 + 1e6);
+        Recorder().SampleFrame(0.016f, 0.f, false);
+        UE::StandIn::ClearTestClock();
+        FRuntimeModuleFixture::TearDown();
+    }
+    static FKivamotProfiler& Recorder() { return FKivamotProfiler::Get(); }
+};
+}
+
+TEST_F(FProfilerTest, ShortOrInvalidDurationsRecordForOneSecond)
+{
+    for (float Requested : {0.2f, 0.f, -5.f, std::numeric_limits<float>::quiet_NaN()})
+    {
+        Recorder().StartRecording(Requested);
+        EXPECT_FLOAT_EQ(Recorder().GetDuration(), 1.f) << Requested;
+    }
+    Recorder().StartRecording(12.5f);
+    EXPECT_FLOAT_EQ(Recorder().GetDuration(), 12.5f);
+}
+
+TEST_F(FProfilerTest, ProgressAndRemainingTimeFollowTheClock)
+{
+    EXPECT_FALSE(Recorder().IsRecording());
+    EXPECT_EQ(Recorder().GetProgress(), 0.f);
+    EXPECT_EQ(Recorder().GetRemainingTime(), 0.f);
+    FLogCapture Capture;
+    Recorder().StartRecording(4.f);
+    EXPECT_EQ(Capture.Matching("[Kivamot Profiler]", ELogVerbosity::Display),
+              std::vector<std::string>{"[Kivamot Profiler] Started deep diagnostic recording for 4.0 seconds..."});
+    UE::StandIn::SetTestClock(T0 + 1.0);
+    EXPECT_FLOAT_EQ(Recorder().GetProgress(), 0.25f);
+    EXPECT_FLOAT_EQ(Recorder().GetRemainingTime(), 3.f);
+    UE::StandIn::SetTestClock(T0 + 9.0);
+    EXPECT_TRUE(Recorder().IsRecording()) << "only a frame sample ends a recording";
+    EXPECT_EQ(Recorder().GetProgress(), 1.f);
+    EXPECT_EQ(Recorder().GetRemainingTime(), 0.f);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    EXPECT_FALSE(Recorder().IsRecording());
+    EXPECT_EQ(Recorder().GetProgress(), 0.f);
+}
+
+TEST_F(FProfilerTest, SamplesArrivalsAndTheEndingSample)
+{
+    FLogCapture Capture;
+    Recorder().RecordPacketArrival(T0 - 1.0); // before any recording: dropped
+    Recorder().StartRecording(1.f);
+    UE::StandIn::SetTestClock(T0 + 0.25);
+    Recorder().SampleFrame(0.02f, 59.5f, true);
+    Recorder().SampleFrame(0.f, 0.f, false); // delta 0: frame rate stored as 0
+    Recorder().RecordPacketArrival(T0 + 0.2);
+    Recorder().RecordPacketArrival(T0 + 0.216);
+    UE::StandIn::SetTestClock(T0 + 1.0);
+    Recorder().SampleFrame(0.016f, 60.f, true); // finds the time up: report, not stored
+    Recorder().RecordPacketArrival(T0 + 1.01); // after the stop: dropped
+
+    const TArray<FKivamotFrameSample> Samples = Recorder().GetFrameSamples();
+    ASSERT_EQ(Samples.Num(), 2);
+    EXPECT_FLOAT_EQ(Samples[0].Elapsed, 0.25f);
+    EXPECT_FLOAT_EQ(Samples[0].ViewportFps, 50.f);
+    EXPECT_FLOAT_EQ(Samples[0].MocapHz, 59.5f);
+    EXPECT_TRUE(Samples[0].bConnected);
+    EXPECT_EQ(Samples[1].ViewportFps, 0.f);
+    EXPECT_FALSE(Samples[1].bConnected);
+    EXPECT_EQ(Recorder().GetPacketArrivals(), (TArray<double>{T0 + 0.2, T0 + 0.216}));
+
+    const FString Path = Recorder().GetLastReportFilePath();
+    EXPECT_TRUE(Path.StartsWith(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Logs/Kivamot_Diagnostic_Report_")))) << Utf8(Path);
+    EXPECT_TRUE(Path.EndsWith(TEXT(".txt")));
+    FString Written;
+    ASSERT_TRUE(FFileHelper::LoadFileToString(Written, *Path));
+    EXPECT_EQ(Written, Recorder().GenerateReportString());
+    EXPECT_EQ(Capture.Count("[Kivamot Profiler] Deep diagnostic report successfully saved to: " + Utf8(Path), ELogVerbosity::Display), 1u);
+    EXPECT_EQ(UE::StandIn::GetExploredFolders().Last(), Path);
+}
+
+TEST_F(FProfilerTest, RestartDropsWhatWasCollected)
+{
+    Recorder().StartRecording(5.f);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    Recorder().RecordPacketArrival(T0);
+    Recorder().StartRecording(5.f);
+    EXPECT_EQ(Recorder().GetFrameSamples().Num(), 0);
+    EXPECT_EQ(Recorder().GetPacketArrivals().Num(), 0);
+}
+
+TEST_F(FProfilerTest, StoppingWithNothingRecordedDoesNothing)
+{
+    // Leave the recorder idle with no samples: a recording that ended before any frame.
+    Recorder().StartRecording(1.f);
+    UE::StandIn::SetTestClock(T0 + 2.0);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    const FString Before = Recorder().GetLastReportFilePath();
+    FLogCapture Capture;
+    Recorder().StartRecording(1.f);
+    Recorder().StopRecordingAndGenerateReport(); // a recording runs: a report
+    EXPECT_EQ(Capture.Count("successfully saved"), 1u);
+    Recorder().StopRecordingAndGenerateReport(); // idle and no samples: nothing
+    EXPECT_EQ(Capture.Count("successfully saved"), 1u);
+    EXPECT_EQ(Capture.Count("Failed to save"), 0u);
+}
+
+TEST_F(FProfilerTest, AFailedWriteIsAnErrorAndKeepsThePath)
+{
+    // A file where the Saved folder should be makes the folder impossible to create.
+    FFileHelper::SaveStringToFile(FString(TEXT("x")), *FPaths::ProjectSavedDir().LeftChop(1));
+    FLogCapture Capture;
+    Recorder().StartRecording(1.f);
+    Recorder().StopRecordingAndGenerateReport();
+    const FString Path = Recorder().GetLastReportFilePath();
+    EXPECT_FALSE(Path.IsEmpty());
+    EXPECT_EQ(Capture.Matching("[Kivamot Profiler] Failed", ELogVerbosity::Error),
+              std::vector<std::string>{"[Kivamot Profiler] Failed to save diagnostic report to: " + Utf8(Path)});
+    EXPECT_EQ(Capture.Count("successfully saved"), 0u);
+}
+
+TEST_F(FProfilerTest, PacketsFromAnotherThreadWhileFramesAreSampled)
+{
+    Recorder().StartRecording(100.f);
+    std::thread SdkThread([] {
+        for (int32 i = 0; i < 2000; ++i)
+        {
+            Recorder().RecordPacketArrival(T0 + i * 0.001);
+        }
+    });
+    for (int32 i = 0; i < 2000; ++i)
+    {
+        Recorder().SampleFrame(0.016f, 60.f, true);
+        Recorder().UpdateNodeConfig(FKivamotNodeConfigSnapshot());
+        (void)Recorder().GetProgress();
+    }
+    SdkThread.join();
+    EXPECT_EQ(Recorder().GetPacketArrivals().Num(), 2000);
+    EXPECT_EQ(Recorder().GetFrameSamples().Num(), 2000);
+}

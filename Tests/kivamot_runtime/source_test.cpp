@@ -1,0 +1,253 @@
+#include "kivamot_pose_message.h"
+#include "kivamot_source_settings.h"
+
+#include "Misc/CommandLine.h"
+#include "PoseRecordFixture.h"
+#include "Roles/LiveLinkAnimationRole.h"
+#include "Roles/LiveLinkAnimationTypes.h"
+#include "SourceFixture.h"
+
+#include <csignal>
+
+// Trace lines are part of what these tests check.
+static const bool bTraceCommandLine = FCommandLine::Set(TEXT("-KivamotTrace"));
+
+namespace
+{
+constexpr double T0 = 16777216.0 + 5000.0;
+
+using FSourceTest = FSourceFixture;
+
+FLiveLinkSubjectFrameData Evaluate(ILiveLinkClient& Client, FName Subject)
+{
+    FLiveLinkSubjectFrameData Frame;
+    Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(Subject), ULiveLinkAnimationRole::StaticClass(), Frame);
+    return Frame;
+}
+}
+
+TEST_F(FSourceTest, HostsThatCountAsLocal)
+{
+    uint16 LoopbackPort = 0;
+    auto LoopbackApp = StartApp(LoopbackPort);
+    uint16 OtherPort = 0;
+    auto OtherApp = StartApp(OtherPort, {}, "127.0.0.2"); // a second loopback address: reached only as a remote host
+
+    struct FCase
+    {
+        const TCHAR* Host;
+        uint16 Port;
+        bool bConnects;
+    };
+    const FCase Cases[] = {
+        {TEXT(""), LoopbackPort, true},
+        {TEXT("LOCALHOST"), LoopbackPort, true},
+        {TEXT("0.0.0.0"), LoopbackPort, true},
+        {TEXT("127.0.0.1"), LoopbackPort, true},
+        {TEXT("127.0.0.2"), OtherPort, true},
+        {TEXT("LocalHost"), OtherPort, false}, // local means 127.0.0.1, where nothing listens on that port
+    };
+    for (const FCase& Case : Cases)
+    {
+        TSharedPtr<FKivamotSource> Source = MakeIdleSource(Case.Port, Case.Host);
+        EXPECT_EQ(Source->open(), Case.bConnects) << Utf8(Case.Host);
+        EXPECT_EQ(Source->IsPortOpen(), Case.bConnects);
+        EXPECT_EQ(Utf8(Source->GetSourceStatus().ToString()), Case.bConnects ? "Active" : "Connecting");
+    }
+}
+
+TEST_F(FSourceTest, NamesTypeAndDefaults)
+{
+    TSharedPtr<FKivamotSource> Local = MakeIdleSource(7690);
+    TSharedPtr<FKivamotSource> Remote = MakeIdleSource(7777, TEXT("10.1.2.3"));
+    EXPECT_EQ(Utf8(Local->GetSourceType().ToString()), "Kivamot");
+    EXPECT_EQ(Utf8(Local->GetSourceMachineName().ToString()), "WS:localhost:7690");
+    EXPECT_EQ(Utf8(Remote->GetSourceMachineName().ToString()), "WS:10.1.2.3:7777");
+    EXPECT_EQ(Utf8(Local->GetSubjectName().ToString()), "kivamot");
+    Local->SetSubjectName(FName(TEXT("dancer")));
+    EXPECT_EQ(Utf8(Local->GetSubjectName().ToString()), "dancer");
+    Local->SetSubjectName(NAME_None);
+    EXPECT_EQ(Utf8(Local->GetSubjectName().ToString()), "kivamot");
+    EXPECT_EQ(Local->GetThreadPriority(), TPri_Highest);
+    EXPECT_EQ(Local->SecondsSinceLastPacket(), 1e9);
+    EXPECT_EQ(Local->GetMocapHz(), 0.f);
+    EXPECT_FALSE(Local->IsSourceStillValid());
+    EXPECT_EQ(Local->GetSettingsClass().Get(), UKivamotSourceSettings::StaticClass());
+
+    FKivamotSource::SetConfiguredPort(0);
+    EXPECT_EQ(FKivamotSource::GetConfiguredPort(), 7690);
+    FKivamotSource::SetConfiguredPort(7777);
+    EXPECT_EQ(FKivamotSource::GetConfiguredPort(), 7777);
+    FKivamotSource::SetConfiguredPort(7690);
+}
+
+TEST_F(FSourceTest, PacketsBecomeOneSubjectAndTransformRuleFrames)
+{
+    FLogCapture Capture;
+    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
+    const FGuid Guid = Client->AddSource(Source);
+    EXPECT_TRUE(Source->IsSourceStillValid());
+
+    for (bool bZeroAlloc : {false, true})
+    {
+        FKivamotSource::bZeroAllocStaticSubject = bZeroAlloc;
+        Source->SetSubjectName(FName(bZeroAlloc ? TEXT("zero") : TEXT("plain")));
+        QuatMsg Msg = MakePoseRecord(0.1f, 0.2f, 0.3f, 0.9f);
+        Msg.trans[2] = 0.97f;
+        SetJointRotation(Msg, 5, 0, 0, 0, 1); // one unusable rotation
+        UE::StandIn::SetTestClock(T0);
+        Source->HandlePoseMessage(&Msg);
+        UE::StandIn::SetTestClock(T0 + 0.25);
+        Source->HandlePoseMessage(&Msg);
+
+        const FLiveLinkSubjectFrameData Frame = Evaluate(*Client, Source->GetSubjectName());
+        const FLiveLinkSkeletonStaticData* Skeleton = Frame.StaticData.Cast<FLiveLinkSkeletonStaticData>();
+        const FLiveLinkAnimationFrameData* Pose = Frame.FrameData.Cast<FLiveLinkAnimationFrameData>();
+        ASSERT_NE(Skeleton, nullptr);
+        ASSERT_NE(Pose, nullptr);
+        ASSERT_EQ(Skeleton->BoneNames.Num(), 24);
+        EXPECT_EQ(Skeleton->BoneNames[18], FName(TEXT("l_elbow")));
+        EXPECT_EQ(Skeleton->BoneParents[18], 16);
+
+        TArray<FTransform> Expected;
+        kivamot::ApplyJointTransformRule(Msg, T0 + 0.25, Expected);
+        ASSERT_EQ(Pose->Transforms.Num(), 24);
+        for (int32 i = 0; i < 24; ++i)
+        {
+            EXPECT_TRUE(Pose->Transforms[i].Equals(Expected[i], 0.f)) << i;
+        }
+        EXPECT_EQ(Pose->WorldTime.Time, T0 + 0.25);
+        EXPECT_EQ(Pose->WorldTime.Offset, 0.0); // the frozen clock did not move while the frame was built
+        EXPECT_EQ(Pose->MetaData.SceneTime.Time.GetFrame().Value, static_cast<int32>((T0 + 0.25) * 60.0));
+        EXPECT_EQ(Pose->MetaData.SceneTime.Rate, FFrameRate(60, 1));
+    }
+    // Static data were pushed once per subject; the zero-allocation mode traces it.
+    EXPECT_EQ(Client->GetSubjects(false, false).Num(), 2);
+    EXPECT_EQ(Capture.Count("subject_add zero"), 1u);
+    EXPECT_EQ(Capture.Count("subject_add plain"), 0u);
+
+    Source->ManualStop(true);
+    EXPECT_TRUE(Source->IsUserStopped());
+    EXPECT_EQ(Client->GetSubjects(false, false).Num(), 0);
+    EXPECT_EQ(Capture.Count("subject_remove n=2"), 1u);
+    QuatMsg Late = MakePoseRecord();
+    Source->HandlePoseMessage(&Late); // stopped: dropped
+    EXPECT_EQ(Client->GetSubjects(false, false).Num(), 0);
+    FKivamotSource::bZeroAllocStaticSubject = false;
+    Client->RemoveSource(Guid);
+}
+
+TEST_F(FSourceTest, PacketGapIsTracedWithItsLength)
+{
+    FLogCapture Capture;
+    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
+    Client->AddSource(Source);
+    const QuatMsg Msg = MakePoseRecord();
+    UE::StandIn::SetTestClock(T0 + 100.0);
+    Source->HandlePoseMessage(&Msg);
+    UE::StandIn::SetTestClock(T0 + 100.1); // 0.1 s: no gap
+    Source->HandlePoseMessage(&Msg);
+    UE::StandIn::SetTestClock(T0 + 100.3);
+    Source->HandlePoseMessage(&Msg);
+    const auto Gaps = Capture.Matching("packet_gap=0.", ELogVerbosity::Warning);
+    ASSERT_EQ(Gaps.size(), 1u);
+    EXPECT_EQ(Gaps[0], "[RTrace] t=16782316.300 packet_gap=0.200");
+    EXPECT_NEAR(Source->SecondsSinceLastPacket(), 0.0, 1e-9);
+    UE::StandIn::AdvanceTestClock(2.5);
+    EXPECT_NEAR(Source->SecondsSinceLastPacket(), 2.5, 1e-6);
+}
+
+TEST_F(FSourceTest, MissingSdkLeavesAnIdleSourceThatSaysWhy)
+{
+    FModuleManager::Get().UnloadModule(FName(TEXT("kivamot_runtime")));
+    FLogCapture Capture;
+    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
+    EXPECT_EQ(Capture.Count("[Kivamot] Mocap runtime library not loaded (Microsoft vc_redist.x64 is the usual cause). "
+                            "Unreal Editor started normally; install it to enable mocap: ",
+                            ELogVerbosity::Warning),
+              1u);
+    EXPECT_EQ(Capture.Count("New Kivamot Source created"), 0u) << "no thread without the SDK";
+    EXPECT_FALSE(Source->open());
+    EXPECT_TRUE(Source->ManualStart(7690)) << "still marked running";
+    EXPECT_EQ(Utf8(Source->GetSourceStatus().ToString()), "Connecting");
+    TArray<FVector> Joints, Out;
+    Joints.SetNum(24);
+    EXPECT_EQ(Source->CalculateAndRegisterToKivamot({}, {}, {}, {}, Joints, TEXT("xyz"), Out), -1);
+}
+
+TEST_F(FSourceTest, CommandletSkipsTheThreadAndManualStart)
+{
+    FLogCapture Capture;
+    UE::StandIn::SetRunningCommandlet(true);
+    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
+    EXPECT_EQ(Capture.Count("Kivamot: Skipped connection thread during Commandlet/Cooking mode.", ELogVerbosity::Warning), 1u);
+    EXPECT_FALSE(Source->ManualStart(7690));
+    UE::StandIn::SetRunningCommandlet(false);
+}
+
+TEST_F(FSourceTest, RateFallsToZeroHalfASecondAfterTheLastPacket)
+{
+    uint16 Port = 0;
+    // Streams for two seconds, then stays connected without sending.
+    auto App = StartApp(Port, {"--rate", "60", "--stall-after", "2", "--stall-for", "30"});
+    TSharedPtr<FKivamotSource> Source = MakeRunningSource(Port);
+    // The first packet closes a window at once with a negligible rate; the next window measures.
+    ASSERT_TRUE(WaitUntil([&] { return Source->GetMocapHz() > 20.f; })) << App->Output();
+    EXPECT_LT(Source->GetMocapHz(), 120.f);
+    ASSERT_TRUE(WaitUntil([&] { return Source->SecondsSinceLastPacket() > 0.5; }));
+    EXPECT_TRUE(Source->IsPortOpen());
+    EXPECT_EQ(Source->GetMocapHz(), 0.f);
+}
+
+TEST_F(FSourceTest, ManualStartKeepsTheThreadAndMovesToANewPort)
+{
+    uint16 PortA = 0, PortB = 0;
+    auto AppA = StartApp(PortA);
+    auto AppB = StartApp(PortB);
+    FLogCapture Capture;
+    TSharedPtr<FKivamotSource> Source = MakeRunningSource(PortA);
+    EXPECT_EQ(Capture.Count("New Kivamot Source created on port: " + std::to_string(PortA), ELogVerbosity::Display), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+    EXPECT_EQ(Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortA) + "!", ELogVerbosity::Display), 1u);
+
+    EXPECT_TRUE(Source->ManualStart(PortA));
+    EXPECT_TRUE(Source->IsPortOpen()) << "the same port changes nothing";
+
+    EXPECT_TRUE(Source->ManualStart(PortB));
+    EXPECT_EQ(Source->GetPort(), PortB);
+    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+    EXPECT_EQ(Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortB) + "!"), 1u);
+    EXPECT_EQ(Capture.Count("_Restart"), 0u);
+
+    // A user stop ends the loop; a start makes a new worker that connects again.
+    Source->ManualStop(true);
+    EXPECT_FALSE(Source->IsPortOpen());
+    EXPECT_TRUE(Source->ManualStart(PortB));
+    EXPECT_FALSE(Source->IsUserStopped());
+    EXPECT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+}
+
+TEST_F(FSourceTest, CurrentSourceIsSafeToCopyWhileReplaced)
+{
+    TSharedPtr<FKivamotSource> A = MakeIdleSource(7690);
+    TSharedPtr<FKivamotSource> B = MakeIdleSource(7691);
+    std::atomic<bool> bDone{false};
+    std::thread Reader([&] {
+        while (!bDone)
+        {
+            TSharedPtr<FKivamotSource> Copy = FKivamotSource::GetInstance();
+            if (Copy.IsValid())
+            {
+                (void)Copy->GetPort();
+            }
+        }
+    });
+    for (int32 i = 0; i < 2000; ++i)
+    {
+        FKivamotSource::SetInstance(i % 2 ? A : B);
+    }
+    bDone = true;
+    Reader.join();
+    FKivamotSource::SetInstance(nullptr);
+    EXPECT_EQ(A.GetSharedReferenceCount(), 1);
+}
