@@ -2,9 +2,13 @@
 // and with the zero-allocation switch, beside the transform rule alone; and the end-to-end latency
 // from the capture application's send to the frame being readable in the Live Link client.
 #include "kivamot_pose_message.h"
+#include "kivamot_bones.h"
+#include "kivamot_runtime.h"
 #include "kivamot_source.h"
+#include "kivamot_ws_sdk_wrapper.h"
 
 #include "Features/IModularFeatures.h"
+#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "ILiveLinkClient.h"
 #include "KivamotCaptureMotion.h"
@@ -26,28 +30,34 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <new>
 #include <thread>
 #include <tuple>
 #include <vector>
 
-// Every heap allocation in the process, so a benchmark can report allocations per record.
+// Every heap allocation in the process, so a benchmark can report allocations per record. The engine's
+// containers allocate with malloc and operator new allocates through it, so counting malloc and its
+// siblings sees them all.
 static std::atomic<uint64_t> GHeapAllocations{0};
 
-void* operator new(std::size_t Size)
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+extern "C" void* malloc(size_t Size)
 {
     GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* P = std::malloc(Size ? Size : 1))
-    {
-        return P;
-    }
-    throw std::bad_alloc();
+    return __libc_malloc(Size);
 }
-void* operator new[](std::size_t Size) { return operator new(Size); }
-void operator delete(void* P) noexcept { std::free(P); }
-void operator delete[](void* P) noexcept { std::free(P); }
-void operator delete(void* P, std::size_t) noexcept { std::free(P); }
-void operator delete[](void* P, std::size_t) noexcept { std::free(P); }
+extern "C" void* calloc(size_t Count, size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(Count, Size);
+}
+extern "C" void* realloc(void* Ptr, size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(Ptr, Size);
+}
 
 namespace
 {
@@ -146,24 +156,35 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
         }
         std::thread ServerThread([&] { Server.Run(); });
 
-        // A plain SDK connection records when each pelvis position was sent.
+        // A plain SDK connection, on the library the runtime module loaded (one copy of the SDK in the
+        // process), records when each pelvis position was sent.
+        kivamot::FKivamotWsSdkApi Api;
+        void* Library = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(FName(TEXT("kivamot_runtime"))).sdk_dll_handle_;
+        auto GetLastFrameInfo = reinterpret_cast<decltype(&kivamot_ws_sdk_get_last_frame_info)>(
+            FPlatformProcess::GetDllExport(Library, TEXT("kivamot_ws_sdk_get_last_frame_info")));
+        if (!kivamot::GetKivamotWsSdkApi(Api) || !GetLastFrameInfo)
+        {
+            State.SkipWithError("SDK functions missing");
+            return;
+        }
         std::mutex SentMutex;
         std::map<std::tuple<float, float, float>, double> SentAt;
         struct FTap
         {
             KivamotWsSdk* Handle;
+            decltype(&kivamot_ws_sdk_get_last_frame_info) GetLastFrameInfo;
             std::mutex* Mutex;
             std::map<std::tuple<float, float, float>, double>* SentAt;
-        } Tap{kivamot_ws_sdk_new(CoordinateSpace_EngineComponentOffsets, false), &SentMutex, &SentAt};
-        kivamot_ws_sdk_set_pose_msg_callback(Tap.Handle, &Tap, [](const QuatMsg* Msg, void* User) {
+        } Tap{Api.New(CoordinateSpace_EngineComponentOffsets, false), GetLastFrameInfo, &SentMutex, &SentAt};
+        Api.SetPoseMsgCallback(Tap.Handle, &Tap, [](const QuatMsg* Msg, void* User) {
             FTap* T = static_cast<FTap*>(User);
             double Sent = 0.0;
-            kivamot_ws_sdk_get_last_frame_info(T->Handle, nullptr, &Sent);
+            T->GetLastFrameInfo(T->Handle, nullptr, &Sent);
             std::lock_guard<std::mutex> Lock(*T->Mutex);
             (*T->SentAt)[{Msg->trans[0], Msg->trans[1], Msg->trans[2]}] = Sent;
         });
         const char AppId[] = "tovrik_app";
-        kivamot_ws_sdk_open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
+        Api.Open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
 
         TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(Server.GetPort(), FString());
         const FGuid Guid = Client.AddSource(Source);
@@ -189,7 +210,7 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
         }
         Client.RemoveSource(Guid);
         Source.Reset();
-        kivamot_ws_sdk_release(Tap.Handle);
+        Api.Release(Tap.Handle);
         Server.Stop();
         ServerThread.join();
 
