@@ -143,3 +143,34 @@ TEST(StringTest, Utf8ConversionRoundTripsAndReplacesBrokenInput)
     const FString Broken(UTF8_TO_TCHAR("a\xff" "b\xe3\x81"));
     EXPECT_EQ(Broken.GetStdString(), std::u16string(u"a\uFFFDb\uFFFD"));
 }
+
+TEST(DelegateTest, BindingsCallTheirTargetAndSharedOnesLapseWithTheirObject)
+{
+    struct FTarget : TSharedFromThis<FTarget>
+    {
+        int32 Sum = 0;
+        void Add(int32 V, int32 Payload) { Sum += V + Payload; }
+    };
+    TSharedPtr<FTarget> Target = MakeShared<FTarget>();
+    TDelegate<void(int32)> ViaShared;
+    ViaShared.BindSP(Target.ToSharedRef(), &FTarget::Add, 100);
+    TDelegate<void(int32)> ViaRaw = TDelegate<void(int32)>::CreateRaw(Target.Get(), &FTarget::Add, 0);
+    EXPECT_TRUE(ViaShared.ExecuteIfBound(1));
+    ViaRaw.Execute(2);
+    EXPECT_EQ(Target->Sum, 103);
+
+    TMulticastDelegate<void(int32)> Multi;
+    int32 Calls = 0;
+    const FDelegateHandle First = Multi.AddLambda([&Calls](int32) { ++Calls; });
+    Multi.AddLambda([&Calls, &Multi, First](int32) {
+        ++Calls;
+        Multi.Remove(First); // removing during a broadcast affects the next one
+    });
+    Multi.Broadcast(0);
+    Multi.Broadcast(0);
+    EXPECT_EQ(Calls, 3);
+
+    Target.Reset();
+    EXPECT_FALSE(ViaShared.IsBound());
+    EXPECT_FALSE(ViaShared.ExecuteIfBound(1));
+}

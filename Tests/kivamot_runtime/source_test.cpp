@@ -3,6 +3,7 @@
 
 #include "Misc/CommandLine.h"
 #include "PoseRecordFixture.h"
+#include "kivamot_ws_sdk_diagnostics.h"
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "SourceFixture.h"
@@ -250,4 +251,25 @@ TEST_F(FSourceTest, CurrentSourceIsSafeToCopyWhileReplaced)
     Reader.join();
     FKivamotSource::SetInstance(nullptr);
     EXPECT_EQ(A.GetSharedReferenceCount(), 1);
+}
+
+TEST_F(FSourceTest, ModuleShutDownStopsTheCurrentSourceAndLeavesItsSdkUsable)
+{
+    uint16 Port = 0;
+    auto App = StartApp(Port);
+    TSharedPtr<FKivamotSource> Source = MakeRunningSource(Port);
+    FKivamotSource::SetInstance(Source);
+    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+
+    FModuleManager::Get().UnloadModule(FName(TEXT("kivamot_runtime")));
+    EXPECT_FALSE(FKivamotSource::GetInstance().IsValid());
+    EXPECT_FALSE(Source->IsPortOpen());
+    // The Live Link client and this test still hold the source; its SDK calls must still work after
+    // the module let go of the library.
+    TArray<FVector> Joints, Out;
+    Joints.SetNum(24);
+    EXPECT_EQ(Source->CalculateAndRegisterToKivamot({}, {}, {}, {}, Joints, TEXT("xyz"), Out), KIVAMOT_WS_SDK_E_NOT_CONNECTED)
+        << "the call reached the SDK, which refuses it: not connected";
+    Source.Reset();
+    FModuleManager::Get().UnloadModule(FName(TEXT("LiveLink"))); // drops the client's reference: the source dies
 }

@@ -1,0 +1,159 @@
+// The stand-in Live Link client: what it accepts, what it drops, and pushes from several threads.
+#include "Features/IModularFeatures.h"
+#include "ILiveLinkClient.h"
+#include "ILiveLinkSource.h"
+#include "Modules/ModuleManager.h"
+#include "Roles/LiveLinkAnimationRole.h"
+#include "Roles/LiveLinkAnimationTypes.h"
+#include "Roles/LiveLinkBasicRole.h"
+
+#include "EngineTestHelpers.h"
+
+#include <atomic>
+#include <thread>
+#include <vector>
+
+namespace
+{
+class FTestSource : public ILiveLinkSource
+{
+public:
+    void ReceiveClient(ILiveLinkClient* InClient, FGuid InSourceGuid) override
+    {
+        Client = InClient;
+        Guid = InSourceGuid;
+    }
+    bool IsSourceStillValid() const override { return Client != nullptr; }
+    bool RequestSourceShutdown() override
+    {
+        ++Shutdowns;
+        return true;
+    }
+    FText GetSourceType() const override { return FText::FromString(TEXT("Test")); }
+    FText GetSourceMachineName() const override { return FText::FromString(TEXT("here")); }
+    FText GetSourceStatus() const override { return FText::FromString(TEXT("Active")); }
+
+    ILiveLinkClient* Client = nullptr;
+    FGuid Guid;
+    int32 Shutdowns = 0;
+};
+
+FLiveLinkStaticDataStruct Skeleton(int32 Bones)
+{
+    FLiveLinkStaticDataStruct Data(FLiveLinkSkeletonStaticData::StaticStruct());
+    for (int32 i = 0; i < Bones; ++i)
+    {
+        Data.Cast<FLiveLinkSkeletonStaticData>()->BoneNames.Add(FName(*FString::Printf(TEXT("b%d"), i)));
+        Data.Cast<FLiveLinkSkeletonStaticData>()->BoneParents.Add(i - 1);
+    }
+    return Data;
+}
+
+FLiveLinkFrameDataStruct Pose(int32 Bones, float X)
+{
+    FLiveLinkFrameDataStruct Data(FLiveLinkAnimationFrameData::StaticStruct());
+    for (int32 i = 0; i < Bones; ++i)
+    {
+        Data.Cast<FLiveLinkAnimationFrameData>()->Transforms.Add(FTransform(FVector(X, 0.f, 0.f)));
+    }
+    return Data;
+}
+
+class FLiveLinkClientTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("LiveLink"))), nullptr);
+        Client = &IModularFeatures::Get().GetModularFeature<ILiveLinkClient>(ILiveLinkClient::ModularFeatureName);
+        Source = MakeShared<FTestSource>();
+        Guid = Client->AddSource(Source);
+    }
+    void TearDown() override { FModuleManager::Get().UnloadModule(FName(TEXT("LiveLink"))); }
+
+    float LatestX(FName Subject)
+    {
+        FLiveLinkSubjectFrameData Frame;
+        if (!Client->EvaluateFrame_AnyThread(FLiveLinkSubjectName(Subject), ULiveLinkAnimationRole::StaticClass(), Frame))
+        {
+            return -1.f;
+        }
+        return Frame.FrameData.Cast<FLiveLinkAnimationFrameData>()->Transforms[0].GetTranslation().X;
+    }
+
+    ILiveLinkClient* Client = nullptr;
+    TSharedPtr<FTestSource> Source;
+    FGuid Guid;
+};
+}
+
+TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
+{
+    FLogCapture Capture;
+    EXPECT_EQ(Source->Client, Client);
+    EXPECT_TRUE(Source->Guid.IsValid());
+    const FLiveLinkSubjectKey Key(Guid, FName(TEXT("dancer")));
+
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f)); // no static data yet: dropped
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
+
+    Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), Skeleton(3));
+    EXPECT_EQ(Client->GetSubjectRole(FLiveLinkSubjectName(FName(TEXT("DANCER")))).Get(), ULiveLinkAnimationRole::StaticClass());
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f) << "no frame yet";
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f));
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 9.f)); // wrong bone count: dropped
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 9.f));
+    Client->PushSubjectFrameData_AnyThread(Key, FLiveLinkFrameDataStruct(FLiveLinkBaseFrameData::StaticStruct())); // wrong struct
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 1.f);
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f));
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f) << "the latest frame wins";
+    EXPECT_EQ(Capture.Count("transform count", ELogVerbosity::Warning), 1u) << "each problem is logged once";
+
+    // Asking for a more specific role than the subject has fails; a more general one works.
+    FLiveLinkSubjectFrameData Frame;
+    EXPECT_TRUE(Client->EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("dancer"))), ULiveLinkBasicRole::StaticClass(), Frame));
+    EXPECT_EQ(Frame.StaticData.Cast<FLiveLinkSkeletonStaticData>()->BoneNames.Num(), 3);
+
+    Client->RemoveSubject_AnyThread(Key);
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
+}
+
+TEST_F(FLiveLinkClientTest, RemovingTheSourceShutsItDownAndDropsItsSubjects)
+{
+    Client->PushSubjectStaticData_AnyThread(FLiveLinkSubjectKey(Guid, FName(TEXT("a"))), ULiveLinkAnimationRole::StaticClass(), Skeleton(1));
+    EXPECT_EQ(Client->GetSubjects(false, false).Num(), 1);
+    EXPECT_EQ(Utf8(Client->GetSourceType(Guid).ToString()), "Test");
+    Client->RemoveSource(Guid);
+    EXPECT_EQ(Source->Shutdowns, 1);
+    EXPECT_EQ(Client->GetSubjects(false, false).Num(), 0);
+    EXPECT_EQ(Client->GetSources().Num(), 0);
+}
+
+TEST_F(FLiveLinkClientTest, PushesAndReadsFromManyThreads)
+{
+    const FLiveLinkSubjectKey Key(Guid, FName(TEXT("busy")));
+    Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), Skeleton(24));
+    std::atomic<bool> bStop{false};
+    std::vector<std::thread> Threads;
+    for (int32 t = 0; t < 2; ++t)
+    {
+        Threads.emplace_back([&, t] {
+            for (int32 i = 0; i < 500; ++i)
+            {
+                Client->PushSubjectFrameData_AnyThread(Key, Pose(24, static_cast<float>(t * 1000 + i)));
+            }
+        });
+    }
+    Threads.emplace_back([&] {
+        while (!bStop)
+        {
+            (void)LatestX(FName(TEXT("busy")));
+        }
+    });
+    Threads[0].join();
+    Threads[1].join();
+    bStop = true;
+    Threads[2].join();
+    const float Last = LatestX(FName(TEXT("busy")));
+    EXPECT_TRUE(Last == 499.f || Last == 1499.f) << Last;
+}
