@@ -7,7 +7,7 @@
 #include "EngineTestHelpers.h"
 #include "KivamotTestProcess.h"
 #include "Modules/ModuleManager.h"
-#include "RuntimeModuleFixture.h"
+#include "SourceFixture.h"
 
 #include <atomic>
 #include <chrono>
@@ -23,51 +23,24 @@ namespace
 {
 const FString AppId(TEXT("tovrik_app"));
 
-class FWrapperTest : public FRuntimeModuleFixture
+class FWrapperTest : public FSourceFixture
 {
 protected:
     void SetUp() override
     {
-        FRuntimeModuleFixture::SetUp();
-        PlaceSdk("Project/Binaries/Linux/libkivamot_ws_sdk.so");
-        ASSERT_NE(FModuleManager::Get().LoadModule(FName(TEXT("kivamot_runtime"))), nullptr);
+        FSourceFixture::SetUp();
         kivamot::FKivamotWsSdkApi Api;
         ASSERT_TRUE(GetKivamotWsSdkApi(Api));
     }
 
-    void TearDown() override
-    {
-        FModuleManager::Get().UnloadModule(FName(TEXT("kivamot_runtime")));
-        FRuntimeModuleFixture::TearDown();
-    }
-
     // A capture application on an ephemeral port, streaming at 1000 Hz.
-    uint16 StartApp(std::unique_ptr<kivamot::test::FTestProcess>& App, std::vector<std::string> Extra = {})
+    uint16 StartApp(std::unique_ptr<kivamot::test::FTestProcess>& App)
     {
-        std::vector<std::string> Args = {"--port", "0", "--rate", "1000", "--motion", "walk"};
-        Args.insert(Args.end(), Extra.begin(), Extra.end());
-        App = kivamot::test::FTestProcess::Start(kivamot::test::CaptureAppPath(), Args);
-        EXPECT_TRUE(App);
-        const std::optional<uint16_t> Port = App ? App->WaitForPort() : std::nullopt;
-        EXPECT_TRUE(Port.has_value()) << (App ? App->Output() : "");
-        return Port.value_or(0);
+        uint16 Port = 0;
+        App = FSourceFixture::StartApp(Port, {"--rate", "1000"});
+        return Port;
     }
 };
-
-template <typename Predicate>
-bool WaitUntil(Predicate Pred, std::chrono::milliseconds Timeout = kivamot::test::ProcessTimeout)
-{
-    const auto End = std::chrono::steady_clock::now() + Timeout;
-    while (!Pred())
-    {
-        if (std::chrono::steady_clock::now() > End)
-        {
-            return false;
-        }
-        std::this_thread::sleep_for(1ms);
-    }
-    return true;
-}
 
 // Records the order in which the virtual hook and the stored callable see each record.
 class FOrderedWrapper : public FWrapper
