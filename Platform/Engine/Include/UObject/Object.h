@@ -36,5 +36,11 @@ public:
     UFunction* FindFunctionChecked(FName InName) const;
 };
 
+// Not null and not pending destruction.
+inline bool IsValid(const UObject* Test)
+{
+    return Test && !Test->IsPendingKill();
+}
+
 // Engine code passes GetTransientPackage() where an outer is expected, which needs UPackage complete.
 #include "UObject/Package.h"

@@ -73,6 +73,24 @@ enum EObjectFlags : uint32
 };
 ENUM_CLASS_FLAGS(EObjectFlags)
 
+// State the object system keeps about an object beside its EObjectFlags.
+enum class EInternalObjectFlags : int32
+{
+    None = 0,
+    // Marked for destruction: still in memory, but no longer to be used (IsValid is false).
+    PendingKill = 1 << 29,
+};
+ENUM_CLASS_FLAGS(EInternalObjectFlags)
+
+// How StaticLoadObject / StaticLoadClass behave.
+enum ELoadFlags : uint32
+{
+    LOAD_None = 0,
+    // No warning when the object is not found.
+    LOAD_NoWarn = 1u << 1,
+    LOAD_Quiet = 1u << 13,
+};
+
 enum EClassFlags : uint32
 {
     CLASS_None = 0,

@@ -6,6 +6,8 @@
 #include "UObject/NameTypes.h"
 #include "UObject/ObjectMacros.h"
 
+#include <atomic>
+
 class UClass;
 class UObject;
 class UPackage;
@@ -31,6 +33,21 @@ protected:
 
     void SetFlagsTo(EObjectFlags NewFlags) { ObjectFlags = NewFlags; }
 
+    // Atomic: animation worker threads ask whether an object is pending destruction while the game
+    // thread may be marking it.
+    EInternalObjectFlags GetInternalFlagsValue() const
+    {
+        return static_cast<EInternalObjectFlags>(InternalFlags.load(std::memory_order_acquire));
+    }
+    void AtomicallySetInternalFlags(EInternalObjectFlags FlagsToSet)
+    {
+        InternalFlags.fetch_or(static_cast<int32>(FlagsToSet), std::memory_order_acq_rel);
+    }
+    void AtomicallyClearInternalFlags(EInternalObjectFlags FlagsToClear)
+    {
+        InternalFlags.fetch_and(~static_cast<int32>(FlagsToClear), std::memory_order_acq_rel);
+    }
+
 private:
     friend struct FUObjectRegistryAccess;
 
@@ -39,6 +56,7 @@ private:
     UClass* ClassPrivate = nullptr;
     FName NamePrivate;
     UObject* OuterPrivate = nullptr;
+    std::atomic<int32> InternalFlags{0};
 };
 
 // Builds the classes, structs and enums that loaded libraries registered and that nobody has asked

@@ -35,6 +35,24 @@ public:
         return HasAnyFlags(TemplateTypes);
     }
 
+    bool HasAnyInternalFlags(EInternalObjectFlags FlagsToCheck) const
+    {
+        return (GetInternalFlagsValue() & FlagsToCheck) != EInternalObjectFlags::None;
+    }
+    void SetInternalFlags(EInternalObjectFlags FlagsToSet) { AtomicallySetInternalFlags(FlagsToSet); }
+    void ClearInternalFlags(EInternalObjectFlags FlagsToClear) { AtomicallyClearInternalFlags(FlagsToClear); }
+
+    // Pending destruction: the object stays in memory (this stand-in never frees objects) but
+    // callers holding it must treat it as gone; see IsValid().
+    void MarkPendingKill() { SetInternalFlags(EInternalObjectFlags::PendingKill); }
+    void ClearPendingKill() { ClearInternalFlags(EInternalObjectFlags::PendingKill); }
+    bool IsPendingKill() const { return HasAnyInternalFlags(EInternalObjectFlags::PendingKill); }
+
+    // Marks the package this object is saved in as modified, so that the editor offers to save it.
+    // Objects that are never saved (transient ones, or those in the transient package) mark
+    // nothing. True when the package is dirty afterwards.
+    bool MarkPackageDirty() const;
+
     bool IsA(const UClass* SomeBase) const;
     template <typename OtherClassType>
     bool IsA() const

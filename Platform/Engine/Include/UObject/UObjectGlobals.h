@@ -10,6 +10,7 @@
 class UClass;
 class UObject;
 class UPackage;
+class UPackageMap;
 
 // What a constructor of a reflected class may take: the object under construction, its class and
 // the archetype it was made from. Valid only while the constructor runs.
@@ -69,6 +70,32 @@ COREUOBJECT_API UPackage* CreatePackage(const TCHAR* PackageName);
 // class with ExactClass.
 COREUOBJECT_API UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bool ExactClass = false);
 COREUOBJECT_API UObject* StaticFindObjectFast(UClass* Class, UObject* InOuter, FName InName, bool ExactClass = false);
+
+// Loads the object at a full path ("/Game/Characters/BP_Robot_Map.BP_Robot_Map_C"), or a name
+// inside InOuter. Everything this stand-in can load is already in memory (native types register when
+// their library loads, Blueprint classes when they are made), so loading is finding. Null, with a
+// warning on LogUObjectGlobals unless LoadFlags has LOAD_NoWarn or LOAD_Quiet, when there is no
+// such object or it is not a Class (or a subclass). Filename and Sandbox are accepted and ignored.
+COREUOBJECT_API UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+                                          uint32 LoadFlags = LOAD_None, UPackageMap* Sandbox = nullptr);
+// The same for a class that must be BaseClass or one of its subclasses; the path a class's
+// GetPathName() gives loads it back ("/Script/kivamot_runtime.KivamotMapData").
+COREUOBJECT_API UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename = nullptr,
+                                        uint32 LoadFlags = LOAD_None, UPackageMap* Sandbox = nullptr);
+
+template <class T>
+T* LoadObject(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = LOAD_None,
+              UPackageMap* Sandbox = nullptr)
+{
+    return static_cast<T*>(StaticLoadObject(T::StaticClass(), Outer, Name, Filename, LoadFlags, Sandbox));
+}
+
+template <class T>
+UClass* LoadClass(UObject* Outer, const TCHAR* Name, const TCHAR* Filename = nullptr, uint32 LoadFlags = LOAD_None,
+                  UPackageMap* Sandbox = nullptr)
+{
+    return StaticLoadClass(T::StaticClass(), Outer, Name, Filename, LoadFlags, Sandbox);
+}
 
 namespace UE::StandIn
 {

@@ -47,6 +47,42 @@ bool ClassMatches(const UObject* Object, const UClass* Class, bool ExactClass)
 {
     return !Class || (ExactClass ? Object->GetClass() == Class : Object->IsA(Class));
 }
+
+// The object a new object of a Blueprint class copies its values from: the class default object,
+// or, for the class default object itself, its parent class's. Native classes have none: their C++
+// constructor alone sets their values.
+UObject* ArchetypeFor(const UClass* Class, EObjectFlags Flags, UObject* Template)
+{
+    if (Class->HasAnyClassFlags(CLASS_Native))
+    {
+        return nullptr;
+    }
+    if (Template)
+    {
+        return Template;
+    }
+    if (Flags & RF_ClassDefaultObject)
+    {
+        return Class->GetSuperClass() ? Class->GetSuperClass()->GetDefaultObject() : nullptr;
+    }
+    return Class->GetDefaultObject();
+}
+
+// A Blueprint class has no constructor of its own: its native parent's ran, and every saved property
+// now takes the archetype's value, which holds what the user edited. Transient properties keep what
+// the constructor gave them, as they are never saved.
+void InitPropertiesFromArchetype(UObject* Object, const UObject* Archetype)
+{
+    const UClass* Shared = Archetype->GetClass();
+    check(Object->GetClass()->IsChildOf(Shared));
+    for (TFieldIterator<FProperty> It(Shared); It; ++It)
+    {
+        if (!It->HasAnyPropertyFlags(CPF_Transient))
+        {
+            It->CopyCompleteValue_InContainer(Object, Archetype);
+        }
+    }
+}
 }
 
 FString UObjectBaseUtility::GetPathName(const UObject* StopOuter) const
@@ -93,6 +129,17 @@ bool UObjectBaseUtility::IsIn(const UObject* SomeOuter) const
         }
     }
     return false;
+}
+
+bool UObjectBaseUtility::MarkPackageDirty() const
+{
+    UPackage* Package = GetOutermost();
+    if (HasAnyFlags(RF_Transient) || !Package || !Package->IsA(UPackage::StaticClass()) || Package->HasAnyFlags(RF_Transient))
+    {
+        return false;
+    }
+    Package->SetDirtyFlag(true);
+    return true;
 }
 
 bool UObjectBaseUtility::IsA(const UClass* SomeBase) const
@@ -172,6 +219,8 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
                Params.Outer ? *Params.Outer->GetPathName() : TEXT("None"));
     }
     check(Class->ClassConstructor);
+    // Made first, so that a class default object exists before the first object of its class.
+    UObject* Archetype = ArchetypeFor(Class, Params.SetFlags, Params.Template);
 
     const size_t Size = std::max<size_t>(static_cast<size_t>(Class->GetPropertiesSize()), sizeof(UObject));
     const size_t Alignment = std::max<size_t>(static_cast<size_t>(Class->GetMinAlignment()), alignof(UObject));
@@ -181,6 +230,10 @@ UObject* StaticConstructObject_Internal(const FStaticConstructObjectParameters& 
 
     FObjectConstruction::Construct(Memory, Class->ClassConstructor, Class, Params.Outer, Name, Params.SetFlags, Params.Template);
     UObject* Object = static_cast<UObject*>(Memory);
+    if (Archetype)
+    {
+        InitPropertiesFromArchetype(Object, Archetype);
+    }
     ObjectSystem::Register(Object);
     Object->PostInitProperties();
     return Object;
@@ -275,6 +328,36 @@ UObject* StaticFindObject(UClass* Class, UObject* InOuter, const TCHAR* Name, bo
         Start = End + 1;
     }
     return Current && Current != InOuter && ClassMatches(Current, Class, ExactClass) ? Current : nullptr;
+}
+
+UObject* StaticLoadObject(UClass* Class, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags, UPackageMap* Sandbox)
+{
+    UObject* Found = StaticFindObject(Class, InOuter, Name);
+    if (!IsValid(Found))
+    {
+        if (!(LoadFlags & (LOAD_NoWarn | LOAD_Quiet)))
+        {
+            UE_LOG(LogUObjectGlobals, Warning, TEXT("Failed to find object '%s %s'"), Class ? *Class->GetName() : TEXT("Object"),
+                   Name ? Name : TEXT(""));
+        }
+        return nullptr;
+    }
+    return Found;
+}
+
+UClass* StaticLoadClass(UClass* BaseClass, UObject* InOuter, const TCHAR* Name, const TCHAR* Filename, uint32 LoadFlags, UPackageMap* Sandbox)
+{
+    check(BaseClass);
+    UClass* Class = static_cast<UClass*>(StaticLoadObject(UClass::StaticClass(), InOuter, Name, Filename, LoadFlags, Sandbox));
+    if (Class && !Class->IsChildOf(BaseClass))
+    {
+        if (!(LoadFlags & (LOAD_NoWarn | LOAD_Quiet)))
+        {
+            UE_LOG(LogUObjectGlobals, Warning, TEXT("'%s' is not a child class of '%s'"), *Class->GetPathName(), *BaseClass->GetPathName());
+        }
+        return nullptr;
+    }
+    return Class;
 }
 
 namespace UE::StandIn
