@@ -208,16 +208,17 @@ TEST_F(FSourceTest, ManualStartKeepsTheThreadAndMovesToANewPort)
     FLogCapture Capture;
     TSharedPtr<FKivamotSource> Source = MakeRunningSource(PortA);
     EXPECT_EQ(Capture.Count("New Kivamot Source created on port: " + std::to_string(PortA), ELogVerbosity::Display), 1u);
-    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
-    EXPECT_EQ(Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortA) + "!", ELogVerbosity::Display), 1u);
+    // The open flag goes up just before the line is written: wait for the line.
+    ASSERT_TRUE(WaitUntil([&] { return Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortA) + "!", ELogVerbosity::Display) == 1; }));
+    EXPECT_TRUE(Source->IsPortOpen());
 
     EXPECT_TRUE(Source->ManualStart(PortA));
     EXPECT_TRUE(Source->IsPortOpen()) << "the same port changes nothing";
 
     EXPECT_TRUE(Source->ManualStart(PortB));
     EXPECT_EQ(Source->GetPort(), PortB);
-    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
-    EXPECT_EQ(Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortB) + "!"), 1u);
+    ASSERT_TRUE(WaitUntil([&] { return Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortB) + "!") == 1; }));
+    EXPECT_TRUE(Source->IsPortOpen());
     EXPECT_EQ(Capture.Count("_Restart"), 0u);
 
     // A user stop ends the loop; a start makes a new worker that connects again.
