@@ -31,7 +31,10 @@ function(kivamot_generate_reflection module api_macro gen_dir out_sources)
     set(${out_sources} "" PARENT_SCOPE)
     return()
   endif()
-  set(outputs ${gen_dir}/${module}.gen.cpp)
+  # The tool leaves unchanged outputs alone, so their times cannot tell make that it ran: the
+  # stamp, listed first, does.
+  set(stamp ${gen_dir}/${module}.uht.stamp)
+  set(outputs ${stamp} ${gen_dir}/${module}.gen.cpp)
   foreach(header ${reflected})
     get_filename_component(base ${header} NAME_WE)
     list(APPEND outputs ${gen_dir}/${base}.generated.h)
@@ -39,6 +42,7 @@ function(kivamot_generate_reflection module api_macro gen_dir out_sources)
   add_custom_command(
     OUTPUT ${outputs}
     COMMAND UnrealHeaderTool --module ${module} --api ${api_macro} --output ${gen_dir} ${reflected}
+    COMMAND ${CMAKE_COMMAND} -E touch ${stamp}
     DEPENDS UnrealHeaderTool ${reflected}
     COMMENT "Header tool: ${module}"
     VERBATIM)

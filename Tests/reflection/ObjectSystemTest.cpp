@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 namespace
 {
@@ -105,6 +106,32 @@ TEST(ObjectSystem, ClassesAndStructsHaveEngineNamesAndPaths)
     EXPECT_TRUE(UBlueprintFunctionLibrary::StaticClass()->HasAnyClassFlags(CLASS_Abstract));
     EXPECT_TRUE(UFixtureLibrary::StaticClass()->IsChildOf(UBlueprintFunctionLibrary::StaticClass()));
     EXPECT_FALSE(UFixtureLibrary::StaticClass()->HasAnyClassFlags(CLASS_Abstract));
+}
+
+TEST(ObjectSystem, TypesRegisteredWhenTheirLibraryLoadedAreFoundByPath)
+{
+    // Looked up before anything asks for them by C++ type (ctest runs each test in its own process).
+    UObject* Legacy = StaticFindObject(nullptr, nullptr, TEXT("/Script/ReflectionFixture.EFixtureLegacy"));
+    UObject* Library = StaticFindObject(UClass::StaticClass(), ANY_PACKAGE, TEXT("FixtureLibrary"));
+    UObject* Settings = StaticFindObject(nullptr, nullptr, TEXT("/Script/kivamot_runtime.KivamotSourceSettings"));
+    ASSERT_TRUE(Legacy && Library && Settings);
+    EXPECT_EQ(Legacy, StaticEnum<EFixtureLegacy>());
+    EXPECT_EQ(Library, UFixtureLibrary::StaticClass());
+    EXPECT_EQ(Settings->GetClass(), UClass::StaticClass());
+
+    std::vector<std::string> FixtureClasses;
+    for (TObjectIterator<UClass> It; It; ++It)
+    {
+        if (Utf8(It->GetPathName()).rfind("/Script/ReflectionFixture.", 0) == 0)
+        {
+            FixtureClasses.push_back(Utf8(It->GetName()));
+        }
+    }
+    for (const char* Name : {"FixtureAbstract", "FixtureBaseAsset", "FixtureAsset", "FixtureDefaultConstructed", "FixtureLegacy",
+                             "FixtureLibrary"})
+    {
+        EXPECT_NE(std::find(FixtureClasses.begin(), FixtureClasses.end(), Name), FixtureClasses.end()) << Name;
+    }
 }
 
 TEST(ObjectSystem, IsAAndCastFollowTheClassHierarchy)

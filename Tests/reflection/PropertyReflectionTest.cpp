@@ -278,6 +278,7 @@ TEST(PropertyReflection, LookupIgnoresCaseAndSizesMatchCpp)
     EXPECT_EQ(FFixtureNode::StaticStruct()->GetStructureSize(), static_cast<int32>(sizeof(FFixtureNode)));
     EXPECT_EQ(UFixtureAsset::StaticClass()->GetPropertiesSize(), static_cast<int32>(sizeof(UFixtureAsset)));
     EXPECT_EQ(FFixtureNode::StaticStruct()->GetSuperStruct(), FFixtureNodeBase::StaticStruct());
+    EXPECT_EQ(StaticStruct<FFixtureNode>(), FFixtureNode::StaticStruct());
     EXPECT_EQ(Utf8(FFixtureNode::StaticStruct()->GetName()), "FixtureNode");
     EXPECT_EQ(Utf8(FFixtureNode::StaticStruct()->GetStructCPPName()), "FFixtureNode");
 }

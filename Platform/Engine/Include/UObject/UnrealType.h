@@ -707,17 +707,7 @@ private:
     }
     static FieldBase* NextOf(FieldBase* Field) { return Field ? Field->Next : nullptr; }
 
-    static bool Matches(FieldBase* Field)
-    {
-        if constexpr (bIsProperty)
-        {
-            return Field->IsA(T::StaticClass());
-        }
-        else
-        {
-            return Field->IsA(T::StaticClass());
-        }
-    }
+    static bool Matches(FieldBase* Field) { return Field->IsA(T::StaticClass()); }
 
     void SkipToMatch()
     {

@@ -342,6 +342,14 @@ COREUOBJECT_API UClass* Z_Construct_UClass_UObject()
 {
     return UObject::StaticClass();
 }
+COREUOBJECT_API UClass* Z_Construct_UClass_UField()
+{
+    return UField::StaticClass();
+}
+COREUOBJECT_API UClass* Z_Construct_UClass_UStruct()
+{
+    return UStruct::StaticClass();
+}
 COREUOBJECT_API UClass* Z_Construct_UClass_UClass()
 {
     return UClass::StaticClass();

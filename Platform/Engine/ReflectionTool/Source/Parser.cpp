@@ -656,7 +656,6 @@ private:
         {
             Fail(CurrentLine(), std::string("expected a class or struct declaration after ") + Macro);
         }
-        const bool bClassKeyword = Tokens[Pos].IsIdentifier("class");
         ++Pos;
         std::vector<std::string> Words;
         while (!AtEnd() && !Tokens[Pos].IsSymbol(":") && !Tokens[Pos].IsSymbol("{") && !Tokens[Pos].IsSymbol(";"))
@@ -728,7 +727,6 @@ private:
         {
             Fail(S.Line, "struct '" + S.Name + "' has an invalid Unreal prefix, expecting 'F'");
         }
-        (void)bClassKeyword;
 
         Expect("{", "to open the body of " + S.Name);
         ParseBody(S);
