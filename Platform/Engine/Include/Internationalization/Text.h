@@ -13,6 +13,7 @@
 #include <variant>
 
 class FText;
+struct FHistoricTextFormatData;
 
 struct ENGINE_API FNumberFormattingOptions
 {
@@ -98,6 +99,11 @@ public:
     FText ToUpper() const;
     FText ToLower() const;
 
+    // The formatting step that made this text, if FText::Format did: its pattern (with the
+    // pattern's own namespace and key) and arguments, ordered ones under "0", "1", ... Texts used
+    // as arguments are not searched.
+    void GetHistoricFormatData(TArray<FHistoricTextFormatData>& OutHistoricFormatData) const;
+
     // Where this text came from: the namespace and key of a localisable literal.
     const FString* GetNamespace() const;
     const FString* GetKey() const;
@@ -106,6 +112,8 @@ public:
 private:
     struct FData;
     explicit FText(TSharedPtr<const FData> InData) : Data(MoveTemp(InData)) {}
+
+    static FText Formatted(const FText& Fmt, const FFormatNamedArguments& Args, FString&& Display);
 
     static void AddNamed(FFormatNamedArguments&) {}
     template <typename ValueType, typename... Rest>
@@ -128,3 +136,10 @@ public:
 };
 
 typedef FText FTextFormat;
+
+struct FHistoricTextFormatData
+{
+    FText FormattedText;
+    FTextFormat SourceFmt;
+    FFormatNamedArguments Arguments;
+};

@@ -10,6 +10,9 @@ struct FText::FData
     FString Key;
     bool bLocalizable = false;
     bool bCultureInvariant = false;
+    // Set on a text made by FText::Format.
+    TSharedPtr<const FData> SourceFmt;
+    FFormatNamedArguments Arguments;
 };
 
 namespace
@@ -226,7 +229,7 @@ FString FormatPattern(const FString& Pattern, LookupFn Lookup)
 
 FText FText::Format(const FText& Fmt, const FFormatNamedArguments& Args)
 {
-    return FromString(FormatPattern(Fmt.ToString(), [&Args](const FString& Name, FString& Out) {
+    return Formatted(Fmt, Args, FormatPattern(Fmt.ToString(), [&Args](const FString& Name, FString& Out) {
         const FFormatArgumentValue* Value = Args.Find(Name);
         if (!Value)
         {
@@ -239,7 +242,12 @@ FText FText::Format(const FText& Fmt, const FFormatNamedArguments& Args)
 
 FText FText::Format(const FText& Fmt, const FFormatOrderedArguments& Args)
 {
-    return FromString(FormatPattern(Fmt.ToString(), [&Args](const FString& Name, FString& Out) {
+    FFormatNamedArguments Named;
+    for (int32 Index = 0; Index < Args.Num(); ++Index)
+    {
+        Named.Add(FString::Printf(TEXT("%d"), Index), Args[Index]);
+    }
+    return Formatted(Fmt, Named, FormatPattern(Fmt.ToString(), [&Args](const FString& Name, FString& Out) {
         if (Name.IsEmpty() || !Name.IsNumeric() || Name.Contains(TEXT(".")) || Name.Contains(TEXT("-")))
         {
             return false;
@@ -252,6 +260,23 @@ FText FText::Format(const FText& Fmt, const FFormatOrderedArguments& Args)
         Out = Args[Index].ToFormattedString();
         return true;
     }));
+}
+
+FText FText::Formatted(const FText& Fmt, const FFormatNamedArguments& Args, FString&& Display)
+{
+    auto D = std::make_shared<FData>();
+    D->Display = MoveTemp(Display);
+    D->SourceFmt = Fmt.Data;
+    D->Arguments = Args;
+    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+}
+
+void FText::GetHistoricFormatData(TArray<FHistoricTextFormatData>& OutHistoricFormatData) const
+{
+    if (Data->SourceFmt)
+    {
+        OutHistoricFormatData.Add(FHistoricTextFormatData{*this, FText(Data->SourceFmt), Data->Arguments});
+    }
 }
 
 const FString& FText::ToString() const { return Data->Display; }
