@@ -3,6 +3,7 @@
 #include "CoreGlobals.h"
 #include "HAL/PlatformProcess.h"
 #include "Misc/ScopeLock.h"
+#include "UObject/UObjectBase.h"
 
 #include <sys/stat.h>
 
@@ -129,6 +130,8 @@ IModuleInterface* FModuleManager::LoadModuleWithFailureReason(const FName InModu
     }
     IModuleInterface* Object = Module.Object.get();
     State->Loaded.push_back(std::move(Module));
+    // The module's reflected types are complete before its start-up code can ask for them.
+    ProcessNewlyLoadedUObjects();
     Object->StartupModule();
     OutFailureReason = EModuleLoadResult::Success;
     return Object;
