@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 namespace
@@ -28,6 +29,7 @@ namespace
 
 struct FFixture
 {
+    std::string Folder;
     FString Path;
     UKivamotMapData* Asset = nullptr;
 
@@ -38,11 +40,18 @@ struct FFixture
         {
             Fail("no temporary folder");
         }
+        Folder = Template;
         UE::StandIn::SetProjectDir(FString(UTF8_TO_TCHAR(Template)));
         Path = FString(UTF8_TO_TCHAR(Template)) + TEXT("/input.json");
         Asset = KivamotMappingTest::NewSavedAsset(TEXT("FuzzMap"));
         // Millions of imports: keep their Display lines out of the output.
         LogTemp.SetVerbosity(ELogVerbosity::Error);
+    }
+
+    ~FFixture()
+    {
+        std::error_code Ignored;
+        std::filesystem::remove_all(Folder, Ignored);
     }
 
     // The same starting point for every input: a preset, fifteen foot indices.
