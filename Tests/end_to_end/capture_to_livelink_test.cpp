@@ -98,7 +98,9 @@ TEST_F(FCaptureToLiveLinkTest, FramesCarryTheRecordsAndSurviveAnApplicationResta
             continue;
         }
         ASSERT_EQ(Transforms.Num(), 24);
-        EXPECT_TRUE(Tap.Saw(Transforms)) << "frame " << Checked;
+        // Both connections get each record at about the same time; the tap's copy may land a moment
+        // after the source's frame.
+        EXPECT_TRUE(WaitUntil([&] { return Tap.Saw(Transforms); }, std::chrono::seconds(2))) << "frame " << Checked;
         EXPECT_GT(Transforms[0].GetTranslation().Z, 0.5f) << "the pelvis stands about a metre up, in metres";
         PreviousTime = FrameTime;
         ++Checked;
