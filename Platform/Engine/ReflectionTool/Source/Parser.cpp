@@ -1,7 +1,7 @@
 #include "Parser.h"
 
 #include "Diagnostics.h"
-#include "Specifiers.h"
+#include "MarkupKeywords.h"
 
 #include <algorithm>
 #include <cctype>

@@ -1,4 +1,4 @@
-#include "Specifiers.h"
+#include "MarkupKeywords.h"
 
 #include "Diagnostics.h"
 
