@@ -1,5 +1,6 @@
 // The mapping file: export and import through the desktop dialogs, the message box and the log.
 #include "kivamot_body_remap_asset.h"
+#include "MappingFileFixture.h"
 
 #include "EngineTestHelpers.h"
 #include "Engine/BlueprintGeneratedClass.h"
@@ -35,57 +36,6 @@ const char* const ImportTitle = "Select the Kivamot bone mapping JSON file to im
 const char* const JsonFilter = "JSON files (*.json)|*.json";
 const char* const ImportSuccessText = "Bone mapping config imported successfully!\nLoaded 24 bones and 12 foot vertices in total.";
 
-// A fresh asset's file, line by line; the file joins them with CR LF and ends without a line break.
-const char* const FreshAssetLines[] = {
-    "{",
-    "\t\"node_0\": \"pelvis\",",
-    "\t\"node_1\": \"thigh_l\",",
-    "\t\"node_2\": \"thigh_r\",",
-    "\t\"node_3\": \"spine_01\",",
-    "\t\"node_4\": \"calf_l\",",
-    "\t\"node_5\": \"calf_r\",",
-    "\t\"node_6\": \"spine_02\",",
-    "\t\"node_7\": \"foot_l\",",
-    "\t\"node_8\": \"foot_r\",",
-    "\t\"node_9\": \"spine_03\",",
-    "\t\"node_10\": \"ball_l\",",
-    "\t\"node_11\": \"ball_r\",",
-    "\t\"node_12\": \"neck_01\",",
-    "\t\"node_13\": \"clavicle_l\",",
-    "\t\"node_14\": \"clavicle_r\",",
-    "\t\"node_15\": \"head\",",
-    "\t\"node_16\": \"upperarm_l\",",
-    "\t\"node_17\": \"upperarm_r\",",
-    "\t\"node_18\": \"lowerarm_l\",",
-    "\t\"node_19\": \"lowerarm_r\",",
-    "\t\"node_20\": \"hand_l\",",
-    "\t\"node_21\": \"hand_r\",",
-    "\t\"node_22\": \"index_01_l\",",
-    "\t\"node_23\": \"index_01_r\",",
-    "\t\"foot_idx_0\": -1,",
-    "\t\"foot_idx_1\": -1,",
-    "\t\"foot_idx_2\": -1,",
-    "\t\"foot_idx_3\": -1,",
-    "\t\"foot_idx_4\": -1,",
-    "\t\"foot_idx_5\": -1,",
-    "\t\"foot_idx_6\": -1,",
-    "\t\"foot_idx_7\": -1,",
-    "\t\"foot_idx_8\": -1,",
-    "\t\"foot_idx_9\": -1,",
-    "\t\"foot_idx_10\": -1,",
-    "\t\"foot_idx_11\": -1",
-    "}",
-};
-
-std::string JoinCrLf(const std::vector<std::string>& Lines)
-{
-    std::string Text;
-    for (size_t Index = 0; Index < Lines.size(); ++Index)
-    {
-        Text += (Index ? "\r\n" : "") + Lines[Index];
-    }
-    return Text;
-}
 
 TArray<int32> Ints(std::initializer_list<int32> Values)
 {
@@ -195,7 +145,7 @@ TEST_F(MappingFile, AFreshAssetExportsExactlyTheDocumentedText)
     FLogCapture Log;
     Export(Asset, Path);
 
-    EXPECT_EQ(ReadFile(Path), JoinCrLf(std::vector<std::string>(std::begin(FreshAssetLines), std::end(FreshAssetLines))));
+    EXPECT_EQ(ReadFile(Path), FreshMappingFileText());
     EXPECT_EQ(Snapshot(Asset), Before) << "an export changes nothing";
 
     const TArray<FShownDialog> Shown = UE::StandIn::GetShownDialogs();
@@ -495,7 +445,7 @@ TEST_F(MappingFile, ExportReplacesAnExistingFile)
 {
     const FString Path = WriteFile("existing.json", std::string(5000, 'x'));
     Export(NewSavedAsset(), Path);
-    EXPECT_EQ(ReadFile(Path), JoinCrLf(std::vector<std::string>(std::begin(FreshAssetLines), std::end(FreshAssetLines))));
+    EXPECT_EQ(ReadFile(Path), FreshMappingFileText());
 }
 
 TEST_F(MappingFile, DialogsOpenWithoutAParentWhenThereIsNoUiFramework)
