@@ -1,5 +1,6 @@
 # Front door. `make test` sets up a fresh Debian 12 machine by itself; `make build` only builds.
 BUILD      ?= build
+GAME_BUILD ?= build-game
 TSAN_BUILD ?= build-tsan
 FUZZ_BUILD ?= build-fuzz
 FUZZ_SECONDS ?= 60
@@ -10,7 +11,7 @@ CMAKE_ARGS ?=
 DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev \
                 libbenchmark-dev libboost-dev nodejs
 
-.PHONY: deps configure build test tsan fuzz bench demo clean
+.PHONY: deps configure build test game tsan fuzz bench demo clean
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -36,6 +37,14 @@ build: configure
 test: deps
 	$(MAKE) build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+	$(MAKE) game
+
+# The runtime module as a packaged game builds it (WITH_EDITOR and WITH_EDITORONLY_DATA 0, no
+# editor-only engine modules), with the tests that make sense there.
+game: deps
+	cmake -S . -B $(GAME_BUILD) -DKIVAMOT_TARGET_TYPE=Game $(CMAKE_ARGS)
+	cmake --build $(GAME_BUILD) -j $(JOBS)
+	ctest --test-dir $(GAME_BUILD) --output-on-failure -j $(JOBS)
 
 # The threading suites again under ThreadSanitizer.
 tsan: deps
@@ -68,4 +77,4 @@ demo:
 	@echo "make demo arrives with the headless host; until then see README.md"
 
 clean:
-	rm -rf $(BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(GAME_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -49,27 +49,69 @@ function(kivamot_generate_reflection module api_macro gen_dir out_sources)
   set(${out_sources} ${gen_dir}/${module}.gen.cpp PARENT_SCOPE)
 endfunction()
 
+# kivamot_add_module(NAME API_MACRO MACRO [SOURCE_DIR dir] [PRIVATE_INCLUDES dirs...] [EXCLUDE_FROM_ALL])
+#
+# The module's dependencies and C++ standard come from its NAME.Build.cs, read for the configured
+# target type (KIVAMOT_TARGET_TYPE): each listed engine module contributes its include folder (and its
+# public dependencies'), each listed plugin module its public folder, public ones to whoever depends
+# on this module, private ones to this module alone, exactly as the engine's build tool does. A
+# header of a module the Build.cs does not name is not found, as in the engine.
 function(kivamot_add_module name)
-  cmake_parse_arguments(A "" "API_MACRO" "DEPENDS;PRIVATE_INCLUDES" ${ARGN})
-  set(dir ${CMAKE_SOURCE_DIR}/Source/${name})
+  cmake_parse_arguments(A "EXCLUDE_FROM_ALL" "API_MACRO;SOURCE_DIR" "PRIVATE_INCLUDES" ${ARGN})
+  if(A_SOURCE_DIR)
+    set(dir ${A_SOURCE_DIR})
+  else()
+    set(dir ${CMAKE_SOURCE_DIR}/Source/${name})
+  endif()
   set(target UE4Editor-${name})
+  kivamot_read_build_rules(${dir}/${name}.Build.cs ${KIVAMOT_TARGET_TYPE} rules)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${dir}/${name}.Build.cs)
+
+  get_property(engine_modules GLOBAL PROPERTY KIVAMOT_ENGINE_MODULES)
+  get_property(known_modules GLOBAL PROPERTY KIVAMOT_ENGINE_KNOWN_MODULES)
+  foreach(kind PUBLIC PRIVATE)
+    set(${kind}_targets "")
+    foreach(dep ${rules_${kind}})
+      if(TARGET UE4Editor-${dep})
+        list(APPEND ${kind}_targets UE4Editor-${dep})
+      elseif(dep IN_LIST engine_modules)
+        list(APPEND ${kind}_targets UEModule-${dep})
+      elseif(dep IN_LIST known_modules)
+        message(FATAL_ERROR "${name}.Build.cs: module ${dep} is editor-only and does not exist in a "
+                            "${KIVAMOT_TARGET_TYPE} target; add it under `if (Target.bBuildEditor)`")
+      else()
+        message(FATAL_ERROR "${name}.Build.cs: no module named ${dep} (engine modules: ${known_modules})")
+      endif()
+    endforeach()
+  endforeach()
+
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${dir}/Private/*.cpp)
   file(GLOB_RECURSE public_headers CONFIGURE_DEPENDS ${dir}/Public/*.h)
   file(GLOB_RECURSE private_headers CONFIGURE_DEPENDS ${dir}/Private/*.h)
   set(gen_dir ${CMAKE_BINARY_DIR}/Generated/${name})
   kivamot_generate_reflection(${name} ${A_API_MACRO} ${gen_dir} gen_sources ${public_headers} ${private_headers})
 
-  add_library(${target} SHARED ${sources} ${gen_sources})
+  set(exclude "")
+  if(A_EXCLUDE_FROM_ALL)
+    set(exclude EXCLUDE_FROM_ALL)
+  endif()
+  add_library(${target} SHARED ${exclude} ${sources} ${gen_sources})
   set_target_properties(${target} PROPERTIES
     LIBRARY_OUTPUT_DIRECTORY ${KIVAMOT_MODULE_OUTPUT}
-    RUNTIME_OUTPUT_DIRECTORY ${KIVAMOT_MODULE_OUTPUT})
+    RUNTIME_OUTPUT_DIRECTORY ${KIVAMOT_MODULE_OUTPUT}
+    CXX_STANDARD ${rules_CXX}
+    CXX_STANDARD_REQUIRED ON
+    CXX_EXTENSIONS OFF)
+  # The engine's compilers reject what a later standard adds; g++ only warns unless told otherwise.
+  target_compile_options(${target} PRIVATE -Werror=c++17-extensions -Werror=c++20-extensions)
   target_include_directories(${target}
     PUBLIC ${dir}/Public ${gen_dir}
     PRIVATE ${dir}/Private ${A_PRIVATE_INCLUDES})
   target_compile_definitions(${target}
     PRIVATE ${A_API_MACRO}=DLLEXPORT UE_MODULE_NAME="${name}"
     INTERFACE ${A_API_MACRO}=DLLIMPORT)
-  target_link_libraries(${target} PUBLIC UnrealEngine ${A_DEPENDS})
+  # The engine library carries no headers of its own: they come through the modules above.
+  target_link_libraries(${target} PUBLIC ${PUBLIC_targets} UnrealEngineLib PRIVATE ${PRIVATE_targets})
 
   # Every public header compiles on its own.
   set(checks "")
@@ -80,8 +122,10 @@ function(kivamot_add_module name)
     list(APPEND checks ${tu})
   endforeach()
   if(checks)
-    add_library(${target}-HeaderChecks OBJECT ${checks})
+    add_library(${target}-HeaderChecks OBJECT ${exclude} ${checks})
     target_link_libraries(${target}-HeaderChecks PRIVATE ${target})
     target_compile_definitions(${target}-HeaderChecks PRIVATE ${A_API_MACRO}=DLLEXPORT)
+    set_target_properties(${target}-HeaderChecks PROPERTIES
+      CXX_STANDARD ${rules_CXX} CXX_STANDARD_REQUIRED ON CXX_EXTENSIONS OFF)
   endif()
 endfunction()

@@ -7,6 +7,7 @@ public class kivamot_editor : ModuleRules
 	public kivamot_editor(ReadOnlyTargetRules Target) : base(Target)
 	{
 		PCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;
+		CppStandard = CppStandardVersion.Cpp17;
 
 		PublicDependencyModuleNames.AddRange(new string[]
 		{

@@ -8,6 +8,7 @@ public class kivamot_runtime : ModuleRules
 	public kivamot_runtime(ReadOnlyTargetRules Target) : base(Target)
 	{
 		PCHUsage = PCHUsageMode.UseExplicitOrSharedPCHs;
+		CppStandard = CppStandardVersion.Cpp17;
 
 		PublicDependencyModuleNames.AddRange(new string[]
 		{

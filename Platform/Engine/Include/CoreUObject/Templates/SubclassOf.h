@@ -11,8 +11,7 @@ class TSubclassOf
 public:
     TSubclassOf() = default;
     TSubclassOf(UClass* From) : Class(From) {}
-    template <class TClassA>
-        requires std::is_convertible_v<TClassA*, TClass*>
+    template <class TClassA, std::enable_if_t<std::is_convertible<TClassA*, TClass*>::value, int> = 0>
     TSubclassOf(const TSubclassOf<TClassA>& From) : Class(*From)
     {
     }

@@ -219,8 +219,24 @@ struct TSubclassOfTraits<TSubclassOf<C>> : std::true_type
 {
 };
 
+template <class T, class = void>
+struct THasStaticStruct : std::false_type
+{
+};
 template <class T>
-concept CReflectedStruct = requires { T::StaticStruct(); } || requires { TBaseStructure<T>::Get(); };
+struct THasStaticStruct<T, std::void_t<decltype(T::StaticStruct())>> : std::true_type
+{
+};
+template <class T, class = void>
+struct THasBaseStructure : std::false_type
+{
+};
+template <class T>
+struct THasBaseStructure<T, std::void_t<decltype(TBaseStructure<T>::Get())>> : std::true_type
+{
+};
+template <class T>
+constexpr bool CReflectedStruct = THasStaticStruct<T>::value || THasBaseStructure<T>::value;
 
 template <class T>
 inline constexpr bool TAlwaysFalse = false;

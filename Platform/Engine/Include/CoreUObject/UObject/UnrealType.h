@@ -100,6 +100,17 @@ protected:
 };
 
 // Storage operations of a property whose value is the C++ type T.
+// Whether two values of a property's type can be compared with ==; FText cannot.
+template <typename T, typename = void>
+struct THasEqualityOperator : std::false_type
+{
+};
+template <typename T>
+struct THasEqualityOperator<T, std::void_t<decltype(std::declval<const T&>() == std::declval<const T&>())>>
+    : std::true_type
+{
+};
+
 template <typename InTCppType, class TInPropertyBaseClass>
 class TProperty : public TInPropertyBaseClass
 {
@@ -128,7 +139,7 @@ public:
 
     bool Identical(const void* A, const void* B, uint32 PortFlags = 0) const override
     {
-        if constexpr (requires(const TCppType& Value) { Value == Value; })
+        if constexpr (THasEqualityOperator<TCppType>::value)
         {
             return *GetPropertyValuePtr(A) == (B ? *GetPropertyValuePtr(B) : GetDefaultPropertyValue());
         }

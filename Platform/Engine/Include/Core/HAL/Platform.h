@@ -32,8 +32,13 @@ typedef std::uintptr_t UPTRINT;
 #define CONSTEXPR constexpr
 #define PLATFORM_LINUX 1
 #define PLATFORM_WINDOWS 0
+// The build sets both to 0 for a game target.
+#ifndef WITH_EDITOR
 #define WITH_EDITOR 1
-#define WITH_EDITORONLY_DATA 1
+#endif
+#ifndef WITH_EDITORONLY_DATA
+#define WITH_EDITORONLY_DATA WITH_EDITOR
+#endif
 
 #ifndef ENGINE_API
 #define ENGINE_API DLLEXPORT

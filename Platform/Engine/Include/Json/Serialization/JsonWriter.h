@@ -246,8 +246,7 @@ private:
         PrintPolicy::WriteDouble(Buffer, Value);
         PreviousToken = EJsonToken::Scalar;
     }
-    template <class IntType>
-        requires std::is_integral_v<IntType>
+    template <class IntType, std::enable_if_t<std::is_integral<IntType>::value, int> = 0>
     void WriteValueOnly(IntType Value)
     {
         char Digits[24];

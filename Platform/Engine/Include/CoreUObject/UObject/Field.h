@@ -40,8 +40,7 @@ public:
     FFieldVariant() = default;
     FFieldVariant(std::nullptr_t) {}
     FFieldVariant(const FField* InField) : Field(const_cast<FField*>(InField)) {}
-    template <typename T>
-        requires std::is_convertible_v<const T*, const UObject*>
+    template <typename T, std::enable_if_t<std::is_convertible<const T*, const UObject*>::value, int> = 0>
     FFieldVariant(const T* InObject) : Object(const_cast<UObject*>(static_cast<const UObject*>(InObject)))
     {
     }

@@ -72,8 +72,8 @@ public:
 
     static FText Format(const FText& Fmt, const FFormatNamedArguments& Args);
     static FText Format(const FText& Fmt, const FFormatOrderedArguments& Args);
-    template <typename... ArgTypes>
-        requires(std::is_constructible_v<FFormatArgumentValue, ArgTypes &&> && ...)
+    template <typename... ArgTypes,
+              std::enable_if_t<std::conjunction<std::is_constructible<FFormatArgumentValue, ArgTypes&&>...>::value, int> = 0>
     static FText Format(const FText& Fmt, ArgTypes&&... Args)
     {
         FFormatOrderedArguments Ordered;
