@@ -50,10 +50,11 @@ protected:
         return FString(UTF8_TO_TCHAR(Target.string().c_str()));
     }
 
-    // Makes the project hold the plugin, as a user's project does.
-    void InstallPluginDescriptor() const
+    // Installs the plugin's descriptor in Folder (below the fixture root); by default where a user's
+    // project holds it.
+    void InstallPluginDescriptor(const std::string& Folder = "Project/Plugins/kivamot") const
     {
-        const std::filesystem::path Target = Root / "Project/Plugins/kivamot/kivamot.uplugin";
+        const std::filesystem::path Target = Root / Folder / "kivamot.uplugin";
         std::filesystem::create_directories(Target.parent_path());
         std::filesystem::copy_file(KIVAMOT_UPLUGIN, Target, std::filesystem::copy_options::overwrite_existing);
         IPluginManager::Get().RefreshPluginsList();

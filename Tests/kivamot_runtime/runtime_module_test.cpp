@@ -7,29 +7,55 @@ using FRuntimeModuleStartupTest = FRuntimeModuleFixture;
 
 TEST_F(FRuntimeModuleStartupTest, SearchListHasTwelveEntriesInOrder)
 {
-    InstallPluginDescriptor();
+    // Entries 5 to 8 search the folder the plugin manager reports for the plugin, and the project's
+    // Plugins/kivamot only when it knows no such plugin; entries 9 and 10 search the latter always.
+    struct FCase
+    {
+        const char* Installed; // where the plugin's descriptor is, below the root; null: nowhere
+        const char* PluginFolder;
+    };
+    const FCase Cases[] = {
+        {nullptr, "Project/Plugins/kivamot"},
+        {"Project/Plugins/kivamot", "Project/Plugins/kivamot"},
+        {"Project/Plugins/Mocap/KivamotLive", "Project/Plugins/Mocap/KivamotLive"},
+        {"Engine/Plugins/Marketplace/KivamotLive", "Engine/Plugins/Marketplace/KivamotLive"},
+    };
     const std::string R = Root.string();
     const std::string Tp = "Binaries/ThirdParty/KivamotWsSdk/Linux/libkivamot_ws_sdk.so";
-    const std::vector<std::string> Expected = {
-        R + "/Exe/libkivamot_ws_sdk.so",
-        R + "/Exe/kivamot/" + Tp,
-        R + "/Exe/../Plugins/kivamot/" + Tp,
-        R + "/Exe/../../Plugins/kivamot/" + Tp,
-        R + "/Project/Plugins/kivamot/" + Tp,
-        R + "/Project/Plugins/kivamot/x64/Release/libkivamot_ws_sdk.so",
-        R + "/Project/Plugins/kivamot/Binaries/Linux/libkivamot_ws_sdk.so",
-        R + "/Project/Plugins/kivamot/libkivamot_ws_sdk.so",
-        R + "/Project/Plugins/kivamot/" + Tp,
-        R + "/Project/Plugins/kivamot/x64/Release/libkivamot_ws_sdk.so",
-        R + "/Project/Binaries/Linux/libkivamot_ws_sdk.so",
-        R + "/Engine/Plugins/Marketplace/kivamot/" + Tp,
-    };
-    std::vector<std::string> Got;
-    for (const FString& Path : FKivamotRuntimeModule::BuildSdkSearchList())
+    for (const FCase& Case : Cases)
     {
-        Got.push_back(Utf8(Path));
+        SCOPED_TRACE(Case.Installed ? Case.Installed : "not installed");
+        std::filesystem::remove_all(Root / "Project/Plugins");
+        std::filesystem::remove_all(Root / "Engine/Plugins");
+        IPluginManager::Get().RefreshPluginsList();
+        if (Case.Installed)
+        {
+            InstallPluginDescriptor(Case.Installed);
+        }
+        ASSERT_EQ(IPluginManager::Get().FindPlugin(TEXT("kivamot")).IsValid(), Case.Installed != nullptr);
+
+        const std::string P = R + "/" + Case.PluginFolder;
+        const std::vector<std::string> Expected = {
+            R + "/Exe/libkivamot_ws_sdk.so",
+            R + "/Exe/kivamot/" + Tp,
+            R + "/Exe/../Plugins/kivamot/" + Tp,
+            R + "/Exe/../../Plugins/kivamot/" + Tp,
+            P + "/" + Tp,
+            P + "/x64/Release/libkivamot_ws_sdk.so",
+            P + "/Binaries/Linux/libkivamot_ws_sdk.so",
+            P + "/libkivamot_ws_sdk.so",
+            R + "/Project/Plugins/kivamot/" + Tp,
+            R + "/Project/Plugins/kivamot/x64/Release/libkivamot_ws_sdk.so",
+            R + "/Project/Binaries/Linux/libkivamot_ws_sdk.so",
+            R + "/Engine/Plugins/Marketplace/kivamot/" + Tp,
+        };
+        std::vector<std::string> Got;
+        for (const FString& Path : FKivamotRuntimeModule::BuildSdkSearchList())
+        {
+            Got.push_back(Utf8(Path));
+        }
+        EXPECT_EQ(Got, Expected);
     }
-    EXPECT_EQ(Got, Expected);
 }
 
 TEST_F(FRuntimeModuleStartupTest, LibraryOnlyInTheProjectBinariesIsLoadedFromThere)

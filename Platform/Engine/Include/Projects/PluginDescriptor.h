@@ -4,13 +4,7 @@
 #include "CoreTypes.h"
 #include "Containers/Array.h"
 #include "Containers/UnrealString.h"
-
-struct FModuleDescriptor
-{
-    FString Name;
-    FString Type;         // "Runtime", "Editor", ...
-    FString LoadingPhase; // "Default", "PostEngineInit", ...
-};
+#include "ModuleDescriptor.h"
 
 struct FPluginReferenceDescriptor
 {

@@ -6,6 +6,7 @@
 
 #include <dlfcn.h>
 #include <limits.h>
+#include <link.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -112,7 +113,22 @@ void* FPlatformProcess::GetDllExport(void* DllHandle, const TCHAR* ProcName)
     {
         return nullptr;
     }
-    return ::dlsym(DllHandle, TCHAR_TO_UTF8(ProcName));
+    void* Symbol = ::dlsym(DllHandle, TCHAR_TO_UTF8(ProcName));
+    if (!Symbol)
+    {
+        return nullptr;
+    }
+    // dlsym also searches the libraries this one depends on; the engine's platforms answer only
+    // with the library's own exports (GetProcAddress), so a symbol defined elsewhere is not found.
+    struct link_map* Library = nullptr;
+    struct link_map* Definer = nullptr;
+    Dl_info Info;
+    if (::dlinfo(DllHandle, RTLD_DI_LINKMAP, &Library) != 0 ||
+        ::dladdr1(Symbol, &Info, reinterpret_cast<void**>(&Definer), RTLD_DL_LINKMAP) == 0 || Definer != Library)
+    {
+        return nullptr;
+    }
+    return Symbol;
 }
 
 void FPlatformProcess::Sleep(float Seconds)

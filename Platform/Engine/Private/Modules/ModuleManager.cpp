@@ -10,6 +10,8 @@
 #include <memory>
 #include <vector>
 
+DEFINE_LOG_CATEGORY_STATIC(LogModuleManager, Log, All);
+
 struct FModuleManager::FState
 {
     struct FModule
@@ -17,6 +19,7 @@ struct FModuleManager::FState
         FName Name;
         std::unique_ptr<IModuleInterface> Object;
         void* Library = nullptr;
+        FString FileName; // empty for a module linked into the process
     };
 
     mutable FCriticalSection Lock;
@@ -90,16 +93,21 @@ IModuleInterface* FModuleManager::LoadModuleWithFailureReason(const FName InModu
         Module.Library = FPlatformProcess::GetDllHandle(*Path);
         if (!Module.Library)
         {
+            UE_LOG(LogModuleManager, Warning, TEXT("ModuleManager: Unable to load module '%s' because the file couldn't be loaded by the OS."), *Path);
             OutFailureReason = EModuleLoadResult::CouldNotBeLoadedByOS;
             return nullptr;
         }
+        // Every module library must export its own entry point (IMPLEMENT_MODULE); one that only
+        // a library it links exports does not count.
         Initializer = reinterpret_cast<FInitializeModuleFunctionPtr>(FPlatformProcess::GetDllExport(Module.Library, TEXT("InitializeModule")));
         if (!Initializer)
         {
+            UE_LOG(LogModuleManager, Warning, TEXT("ModuleManager: Unable to load module '%s' because InitializeModule function was not found."), *Path);
             FPlatformProcess::FreeDllHandle(Module.Library);
-            OutFailureReason = EModuleLoadResult::FileIncompatible;
+            OutFailureReason = EModuleLoadResult::FailedToInitialize;
             return nullptr;
         }
+        Module.FileName = Path;
         break;
     }
     if (!Initializer)
@@ -115,12 +123,15 @@ IModuleInterface* FModuleManager::LoadModuleWithFailureReason(const FName InModu
     }
     if (!Initializer)
     {
+        UE_LOG(LogModuleManager, Warning, TEXT("ModuleManager: Unable to load module '%s' because the file '%s' was not found."), *InModuleName.ToString(), *FileName);
         OutFailureReason = EModuleLoadResult::FileNotFound;
         return nullptr;
     }
     Module.Object.reset(Initializer());
     if (!Module.Object)
     {
+        UE_LOG(LogModuleManager, Warning, TEXT("ModuleManager: Unable to load module '%s' because InitializeModule function failed (returned nullptr.)"),
+               Module.FileName.IsEmpty() ? *InModuleName.ToString() : *Module.FileName);
         if (Module.Library)
         {
             FPlatformProcess::FreeDllHandle(Module.Library);

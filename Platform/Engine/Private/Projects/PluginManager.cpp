@@ -2,9 +2,13 @@
 
 #include "CoreGlobals.h"
 #include "Dom/JsonObject.h"
+#include "Internationalization/Internationalization.h"
+#include "Internationalization/Text.h"
 #include "Misc/FileHelper.h"
+#include "Misc/MessageDialog.h"
 #include "Misc/Paths.h"
 #include "Misc/ScopeLock.h"
+#include "Modules/ModuleManager.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 
@@ -33,20 +37,11 @@ bool FPluginDescriptor::Read(const FString& Text, FString& OutFailReason)
     Root->TryGetStringField(TEXT("EngineVersion"), EngineVersion);
     Root->TryGetBoolField(TEXT("CanContainContent"), bCanContainContent);
     Modules.Reset();
-    const TArray<TSharedPtr<FJsonValue>>* ModuleValues = nullptr;
-    if (Root->TryGetArrayField(TEXT("Modules"), ModuleValues))
+    FText ModulesFailReason;
+    if (!FModuleDescriptor::ReadArray(*Root, TEXT("Modules"), Modules, ModulesFailReason))
     {
-        for (const TSharedPtr<FJsonValue>& Value : *ModuleValues)
-        {
-            const TSharedPtr<FJsonObject>* Object = nullptr;
-            if (Value.IsValid() && Value->TryGetObject(Object) && Object && Object->IsValid())
-            {
-                FModuleDescriptor& Module = Modules.AddDefaulted_GetRef();
-                (*Object)->TryGetStringField(TEXT("Name"), Module.Name);
-                (*Object)->TryGetStringField(TEXT("Type"), Module.Type);
-                (*Object)->TryGetStringField(TEXT("LoadingPhase"), Module.LoadingPhase);
-            }
-        }
+        OutFailReason = ModulesFailReason.ToString();
+        return false;
     }
     Plugins.Reset();
     const TArray<TSharedPtr<FJsonValue>>* PluginValues = nullptr;
@@ -66,8 +61,64 @@ bool FPluginDescriptor::Read(const FString& Text, FString& OutFailReason)
     return true;
 }
 
+#define LOCTEXT_NAMESPACE "PluginManager"
+
 namespace
 {
+#if PLATFORM_WINDOWS
+const TCHAR* const BinariesSubdirectory = TEXT("Win64");
+#else
+const TCHAR* const BinariesSubdirectory = TEXT("Linux");
+#endif
+
+// Loads the plugin's modules of LoadingPhase; on the first failure tells the user, in the engine's
+// words, which module of which plugin failed and why.
+bool TryLoadModulesForPlugin(const IPlugin& Plugin, const ELoadingPhase::Type LoadingPhase)
+{
+    TMap<FName, EModuleLoadResult> ModuleLoadFailures;
+    FModuleDescriptor::LoadModulesForPhase(LoadingPhase, Plugin.GetDescriptor().Modules, ModuleLoadFailures);
+
+    FText FailureMessage;
+    for (const TPair<FName, EModuleLoadResult>& Failure : ModuleLoadFailures)
+    {
+        if (Failure.Value == EModuleLoadResult::Success)
+        {
+            continue;
+        }
+        const FText PluginNameText = FText::FromString(Plugin.GetName());
+        const FText ModuleNameText = FText::FromName(Failure.Key);
+        switch (Failure.Value)
+        {
+        case EModuleLoadResult::FileNotFound:
+            FailureMessage = FText::Format(LOCTEXT("PluginModuleNotFound", "Plugin '{0}' failed to load because module '{1}' could not be found.  Please ensure the plugin is properly installed, otherwise consider disabling the plugin for this project."),
+                                           PluginNameText, ModuleNameText);
+            break;
+        case EModuleLoadResult::FileIncompatible:
+            FailureMessage = FText::Format(LOCTEXT("PluginModuleIncompatible", "Plugin '{0}' failed to load because module '{1}' does not appear to be compatible with the current version of the engine.  The plugin may need to be recompiled."),
+                                           PluginNameText, ModuleNameText);
+            break;
+        case EModuleLoadResult::CouldNotBeLoadedByOS:
+            FailureMessage = FText::Format(LOCTEXT("PluginModuleCouldntBeLoaded", "Plugin '{0}' failed to load because module '{1}' could not be loaded.  There may be an operating system error or the module may not be properly set up."),
+                                           PluginNameText, ModuleNameText);
+            break;
+        case EModuleLoadResult::FailedToInitialize:
+            FailureMessage = FText::Format(LOCTEXT("PluginModuleFailedToInitialize", "Plugin '{0}' failed to load because module '{1}' could not be initialized successfully after it was loaded."),
+                                           PluginNameText, ModuleNameText);
+            break;
+        case EModuleLoadResult::Success:
+            break;
+        }
+        // One message per plugin is enough.
+        break;
+    }
+    if (!FailureMessage.IsEmpty())
+    {
+        FMessageDialog::Open(EAppMsgType::Ok, FailureMessage);
+        return false;
+    }
+    return true;
+}
+
 class FPlugin final : public IPlugin
 {
 public:
@@ -121,6 +172,35 @@ public:
         FScopeLock Lock(&Mutex);
         ScannedRoots.Reset();
         DiscoverIfNeeded();
+    }
+
+    bool LoadModulesForEnabledPlugins(const ELoadingPhase::Type LoadingPhase) override
+    {
+        TArray<TSharedRef<IPlugin>> Enabled;
+        {
+            FScopeLock Lock(&Mutex);
+            DiscoverIfNeeded();
+            Enabled = Plugins;
+            // The module manager looks for a plugin's module libraries in the plugin's own binaries folder.
+            for (const TSharedRef<IPlugin>& Plugin : Enabled)
+            {
+                const FString BinariesDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Binaries"), BinariesSubdirectory);
+                if (Plugin->GetDescriptor().Modules.Num() > 0 && !AddedBinariesDirs.Contains(BinariesDir))
+                {
+                    AddedBinariesDirs.Add(BinariesDir);
+                    FModuleManager::Get().AddBinariesDirectory(*BinariesDir, Plugin->GetBaseDir().StartsWith(FPaths::ProjectPluginsDir()));
+                }
+            }
+        }
+        // Outside the lock: a module's start-up asks this manager for its own plugin.
+        for (const TSharedRef<IPlugin>& Plugin : Enabled)
+        {
+            if (Plugin->IsEnabled() && !TryLoadModulesForPlugin(*Plugin, LoadingPhase))
+            {
+                return false;
+            }
+        }
+        return true;
     }
 
 private:
@@ -183,9 +263,12 @@ private:
 
     FCriticalSection Mutex;
     TArray<FString> ScannedRoots;
+    TArray<FString> AddedBinariesDirs;
     TArray<TSharedRef<IPlugin>> Plugins;
 };
 }
+
+#undef LOCTEXT_NAMESPACE
 
 IPluginManager& IPluginManager::Get()
 {

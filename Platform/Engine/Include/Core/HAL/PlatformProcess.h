@@ -15,6 +15,7 @@ struct ENGINE_API FPlatformProcess
     // Loads a shared library; null when it cannot be loaded.
     static void* GetDllHandle(const TCHAR* Filename);
     static void FreeDllHandle(void* DllHandle);
+    // The library's own export of that name (not one of a library it depends on); null when none.
     static void* GetDllExport(void* DllHandle, const TCHAR* ProcName);
     static void Sleep(float Seconds);
     static void SleepNoStats(float Seconds) { Sleep(Seconds); }

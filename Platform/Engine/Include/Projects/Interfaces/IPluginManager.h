@@ -1,5 +1,6 @@
 // Stand-in for the engine's Interfaces/IPluginManager.h: the plugins found under the project's and
-// the engine's Plugins folders, each read from its .uplugin descriptor.
+// the engine's Plugins folders, each read from its .uplugin descriptor, and the loading of their
+// modules at each start-up phase.
 #pragma once
 
 #include "CoreTypes.h"
@@ -33,4 +34,8 @@ public:
     virtual TArray<TSharedRef<IPlugin>> GetEnabledPlugins() = 0;
     // Looks again for descriptors, e.g. after the project folder changed.
     virtual void RefreshPluginsList() = 0;
+    // Loads the modules of every enabled plugin that belong to LoadingPhase and to this kind of
+    // process, each plugin's from its Binaries/<Platform> folder. On the first module that fails,
+    // shows the engine's message box naming the plugin and the module, and returns false.
+    virtual bool LoadModulesForEnabledPlugins(const ELoadingPhase::Type LoadingPhase) = 0;
 };
