@@ -21,8 +21,20 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Foot indices as numbers in failure messages, not as the array's bytes.
+inline void PrintTo(const TArray<int32>& Values, std::ostream* Os)
+{
+    *Os << '{';
+    for (int32 Index = 0; Index < Values.Num(); ++Index)
+    {
+        *Os << (Index ? ", " : "") << Values[Index];
+    }
+    *Os << '}';
+}
 
 using KivamotMappingTest::FieldValue;
 using KivamotMappingTest::NewSavedAsset;
