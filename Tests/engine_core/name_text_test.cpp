@@ -64,6 +64,24 @@ TEST(NameTest, JapaneseNamesKeepEveryCodePoint)
     EXPECT_NE(FName(TEXT("左人指１")), FName(TEXT("左人指1"))); // full-width one is another name
 }
 
+// The engine stops on a name of NAME_SIZE characters or more (the number suffix not counted),
+// whether the name is being added or only looked up.
+TEST(NameDeathTest, TextOfNameSizeOrMoreFailsItsCheck)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const FString Longest = FString::ChrN(NAME_SIZE - 1, TEXT('b'));
+    EXPECT_EQ(FName(*Longest).ToString().Len(), NAME_SIZE - 1);
+    EXPECT_EQ(FName(*(Longest + TEXT("_7"))).GetNumber(), NAME_EXTERNAL_TO_INTERNAL(7)) << "the suffix is not counted";
+
+    const FString TooLong = Longest + TEXT("b");
+    EXPECT_DEATH((void)FName(*TooLong), "NAME_SIZE");
+    EXPECT_DEATH((void)FName(*TooLong, FNAME_Find), "NAME_SIZE");
+    EXPECT_DEATH((void)FName(TooLong), "NAME_SIZE");
+    EXPECT_DEATH((void)FName(TCHAR_TO_UTF8(*TooLong)), "NAME_SIZE");
+    EXPECT_DEATH((void)FName(*TooLong, NAME_EXTERNAL_TO_INTERNAL(3)), "NAME_SIZE");
+    EXPECT_DEATH((void)FName(*(TooLong + TEXT("_7"))), "NAME_SIZE");
+}
+
 TEST(TextTest, LocalizedLiteralsCarryNamespaceAndKey)
 {
     const FText Text = LOCTEXT("SomeKey", "Hello {0}");

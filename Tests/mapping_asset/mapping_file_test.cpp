@@ -20,8 +20,21 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
+
+// Foot indices as numbers in failure messages, not as the array's bytes.
+inline void PrintTo(const TArray<int32>& Values, std::ostream* Os)
+{
+    *Os << '{';
+    for (int32 Index = 0; Index < Values.Num(); ++Index)
+    {
+        *Os << (Index ? ", " : "") << Values[Index];
+    }
+    *Os << '}';
+}
 
 using KivamotMappingTest::FieldValue;
 using KivamotMappingTest::NewSavedAsset;
@@ -297,19 +310,6 @@ TEST_F(MappingFile, ImportAppliesWhatTheFileHoldsAndRejectsWhatItCannotRead)
              EXPECT_EQ(Name(A, TEXT("r_hand_")), "R_Hand");
              EXPECT_EQ(Name(A, TEXT("kivamot_pelvis_")), "Root");
          }},
-        {"wrong JSON types", R"({"node_0": 12, "node_1": true, "node_2": null, "node_3": [1], "node_4": {"a": 1}, "node_5": "Calf_OK",
-            "foot_idx_0": "17.9", "foot_idx_1": true, "foot_idx_2": "abc", "foot_idx_3": null, "foot_idx_4": [1], "foot_idx_5": 1e12,
-            "foot_idx_6": {"x": 1}, "foot_idx_7": 42})",
-         SameFile, [](UKivamotMapData* A) { A->FootIndices = Ints({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9}); }, EOutcome::Imported,
-         [](const UKivamotMapData* A) {
-             EXPECT_EQ(Name(A, TEXT("kivamot_pelvis_")), "12");
-             EXPECT_EQ(Name(A, TEXT("l_hip_")), "true");
-             EXPECT_EQ(Name(A, TEXT("r_hip_")), "thigh_r");
-             EXPECT_EQ(Name(A, TEXT("spine1_")), "spine_01");
-             EXPECT_EQ(Name(A, TEXT("l_knee_")), "calf_l");
-             EXPECT_EQ(Name(A, TEXT("r_knee_")), "Calf_OK");
-             EXPECT_EQ(A->FootIndices, Ints({17, 1, -1, -1, -1, -1, -1, 42, -1, -1, -1, -1}));
-         }},
         {"UTF-16 with a byte-order mark", Utf16Bom, SameFile, Nothing, EOutcome::Imported,
          [](const UKivamotMapData* A) {
              EXPECT_EQ(Name(A, TEXT("kivamot_pelvis_")), "\u30BB\u30F3\u30BF\u30FC");
@@ -377,6 +377,59 @@ TEST_F(MappingFile, ImportAppliesWhatTheFileHoldsAndRejectsWhatItCannotRead)
             EXPECT_EQ(Snapshot(Asset), Before) << "a rejected file leaves the asset as it was";
             EXPECT_EQ(Log.Count("Imported Kivamot"), 0u);
         }
+    }
+}
+
+// Each value is read by its JSON kind alone: a node takes only a string short enough for a name, a
+// foot index only a number, truncated toward zero into the int32 range. Anything else counts as an
+// absent key (the bone keeps its name, the index becomes -1), and the rest of the file still applies.
+TEST_F(MappingFile, ImportReadsEachValueByItsKindAndSkipsTheRest)
+{
+    const std::string LongestName(NAME_SIZE - 1, 'n');
+    const std::string TooLongName(NAME_SIZE, 'n');
+    struct FCase
+    {
+        const char* Name;
+        std::string Json; // written as node_3 and as foot_idx_2
+        std::string Bone; // spine1_ afterwards
+        int32 FootIndex; // FootIndices[2] afterwards
+    };
+    const FCase Cases[] = {
+        {"text", R"("Spine_X")", "Spine_X", -1},
+        {"numeric text", R"("17")", "17", -1},
+        {"whole number", "42", "spine_01", 42},
+        {"fraction", "17.9", "spine_01", 17},
+        {"negative fraction", "-3.7", "spine_01", -3},
+        {"half", "2.5", "spine_01", 2},
+        {"negative half", "-0.5", "spine_01", 0},
+        {"exponent", "1.5e3", "spine_01", 1500},
+        {"largest int32 and a fraction", "2147483647.9", "spine_01", 2147483647},
+        {"smallest int32 and a fraction", "-2147483648.9", "spine_01", std::numeric_limits<int32>::min()},
+        {"just past int32", "2147483648", "spine_01", -1},
+        {"just below int32", "-2147483649", "spine_01", -1},
+        {"huge", "1e300", "spine_01", -1},
+        {"true", "true", "spine_01", -1},
+        {"false", "false", "spine_01", -1},
+        {"null", "null", "spine_01", -1},
+        {"array", "[5]", "spine_01", -1},
+        {"object", R"({"a": 5})", "spine_01", -1},
+        {"the longest name", "\"" + LongestName + "\"", LongestName, -1},
+        {"a name one character too long", "\"" + TooLongName + "\"", "spine_01", -1},
+    };
+    for (const FCase& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Name);
+        UE::StandIn::ResetDialogs();
+        UKivamotMapData* Asset = NewSavedAsset();
+        Asset->FootIndices = Ints({9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9, 9});
+        Import(Asset, WriteFile("kinds.json", "{\"node_3\": " + Case.Json + ", \"foot_idx_2\": " + Case.Json +
+                                                  ", \"node_4\": \"Calf_OK\", \"foot_idx_7\": 7}"));
+        EXPECT_EQ(MessageKey(OnlyMessageBox()), "ImportJsonSuccess");
+        EXPECT_EQ(Name(Asset, TEXT("spine1_")), Case.Bone);
+        EXPECT_EQ(Utf8(Asset->GetRemappedBoneName(kivamot_bones::spine1).ToString()), Case.Bone);
+        EXPECT_EQ(Asset->FootIndices, Ints({-1, -1, Case.FootIndex, -1, -1, -1, -1, 7, -1, -1, -1, -1}));
+        EXPECT_EQ(Name(Asset, TEXT("l_knee_")), "Calf_OK");
+        EXPECT_EQ(Asset->PresetTemplate, EKivamotBonePreset::Custom);
     }
 }
 

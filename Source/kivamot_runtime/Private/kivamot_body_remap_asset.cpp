@@ -2,6 +2,7 @@
 
 #include "DesktopPlatformModule.h"
 #include "Dom/JsonObject.h"
+#include "Dom/JsonValue.h"
 #include "Framework/Application/SlateApplication.h"
 #include "IDesktopPlatform.h"
 #include "Misc/AssertionMacros.h"
@@ -13,6 +14,8 @@
 #include "Serialization/JsonWriter.h"
 #include "UObject/UnrealType.h"
 #include "kivamot_bones.h"
+
+#include <cmath>
 
 #define LOCTEXT_NAMESPACE "KivamotMapData"
 
@@ -82,6 +85,78 @@ const void* ParentWindowForDialogs()
 FString FirstChosenFile(bool bAccepted, const TArray<FString>& Chosen)
 {
     return bAccepted && Chosen.Num() > 0 ? Chosen[0] : FString();
+}
+
+// The file's values are read here by their JSON kind alone, never through the JSON library's
+// conversions between kinds (which round numbers to integers and read text as numbers leniently).
+// A value that is not what its key expects counts as absent, so that one odd value never costs the
+// rest of the file.
+
+// A node_N value: a JSON string whose text becomes the bone; "" and "None" mean no bone. False (the
+// bone keeps its name) for any other kind, and for text of NAME_SIZE characters or more, which no
+// name can hold: making one stops the editor.
+bool ReadBoneName(const TSharedPtr<FJsonValue>& Value, FName& OutName)
+{
+    if (!Value.IsValid() || Value->Type != EJson::String)
+    {
+        return false;
+    }
+    const FString Text = Value->AsString();
+    if (Text.Len() >= NAME_SIZE)
+    {
+        return false;
+    }
+    OutName = Text.IsEmpty() || Text == TEXT("None") ? FName(NAME_None) : FName(*Text);
+    return true;
+}
+
+// A foot_idx_N value: a JSON number truncated toward zero (17.9 gives 17, -3.7 gives -3). Any other
+// kind, and a number that is not finite or whose truncation lies outside the int32 range, gives -1,
+// not set, as an absent key does.
+int32 ReadFootIndex(const TSharedPtr<FJsonValue>& Value)
+{
+    if (!Value.IsValid() || Value->Type != EJson::Number)
+    {
+        return -1;
+    }
+    const double Truncated = std::trunc(Value->AsNumber());
+    // Written so that NaN fails it too.
+    if (!(Truncated >= -2147483648.0 && Truncated <= 2147483647.0))
+    {
+        return -1;
+    }
+    return static_cast<int32>(Truncated);
+}
+
+// Applies a mapping file's text to the asset. False, with the asset untouched, when the text is not
+// a JSON object; everything is parsed before the asset changes.
+bool ApplyMappingFile(UKivamotMapData& Asset, const FString& Text)
+{
+    TSharedPtr<FJsonObject> Root;
+    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root.IsValid())
+    {
+        return false;
+    }
+    for (int32 Joint = 0; Joint < KivamotJointCount; ++Joint)
+    {
+        FName BoneName;
+        if (ReadBoneName(Root->TryGetField(NodeKey(Joint)), BoneName))
+        {
+            Asset.*MapRows[Joint].Field = BoneName;
+        }
+    }
+    if (Asset.FootIndices.Num() < FootIndexCount)
+    {
+        Asset.FootIndices.SetNum(FootIndexCount);
+    }
+    for (int32 Index = 0; Index < FootIndexCount; ++Index)
+    {
+        Asset.FootIndices[Index] = ReadFootIndex(Root->TryGetField(FootKey(Index)));
+    }
+    Asset.PresetTemplate = EKivamotBonePreset::Custom;
+    Asset.InitializeTMap();
+    Asset.MarkPackageDirty();
+    return true;
 }
 }
 
@@ -220,47 +295,17 @@ void UKivamotMapData::ImportFromJson()
         return;
     }
 
-    // Everything is read and checked before the asset is touched: a rejected file changes nothing.
     FString Text;
     if (!FFileHelper::LoadFileToString(Text, *Path))
     {
         FMessageDialog::Open(EAppMsgType::Ok, FText::Format(LOCTEXT("ImportJsonReadFailed", "Failed to read file:\n{0}"), FText::FromString(Path)));
         return;
     }
-    TSharedPtr<FJsonObject> Root;
-    if (!FJsonSerializer::Deserialize(TJsonReaderFactory<>::Create(Text), Root) || !Root.IsValid())
+    if (!ApplyMappingFile(*this, Text))
     {
         FMessageDialog::Open(EAppMsgType::Ok, LOCTEXT("ImportJsonParseFailed", "Failed to parse JSON: invalid file format!"));
         return;
     }
-
-    // A value of the wrong JSON kind takes the JSON library's conversion and otherwise counts as
-    // absent, so one odd value never costs the rest of the file: a number or boolean where a name
-    // is expected becomes its text ("12", "true"); null, an array or an object leaves the name as
-    // it was. A foot index reads a number or numeric text truncated toward zero (a boolean as 1 or
-    // 0); anything that gives no int32 (other text, null, array, object, a number beyond the
-    // int32 range) is -1, not set, as an absent key is.
-    for (int32 Joint = 0; Joint < KivamotJointCount; ++Joint)
-    {
-        FString BoneName;
-        if (Root->TryGetStringField(NodeKey(Joint), BoneName))
-        {
-            this->*MapRows[Joint].Field = BoneName.IsEmpty() || BoneName == TEXT("None") ? FName(NAME_None) : FName(*BoneName);
-        }
-    }
-    if (FootIndices.Num() < FootIndexCount)
-    {
-        FootIndices.SetNum(FootIndexCount);
-    }
-    for (int32 Index = 0; Index < FootIndexCount; ++Index)
-    {
-        int32 VertexIndex = -1;
-        FootIndices[Index] = Root->TryGetNumberField(FootKey(Index), VertexIndex) ? VertexIndex : -1;
-    }
-
-    PresetTemplate = EKivamotBonePreset::Custom;
-    InitializeTMap();
-    MarkPackageDirty();
     UE_LOG(LogTemp, Display, TEXT("Imported Kivamot bone mapping from JSON: %s"), *Path);
     FMessageDialog::Open(EAppMsgType::Ok, LOCTEXT("ImportJsonSuccess",
                                                   "Bone mapping config imported successfully!\nLoaded 24 bones and 12 foot vertices in total."));

@@ -141,16 +141,12 @@ bool FCString::ToBool(const TCHAR* S)
 
 bool FCString::IsNumeric(const TCHAR* S)
 {
-    if (!S || !*S)
-    {
-        return false;
-    }
+    // Only the characters are checked: "", "-" and "." pass, as in the engine.
     if (*S == u'-' || *S == u'+')
     {
         ++S;
     }
     bool bDot = false;
-    bool bDigit = false;
     for (; *S; ++S)
     {
         if (*S == u'.')
@@ -161,14 +157,10 @@ bool FCString::IsNumeric(const TCHAR* S)
             }
             bDot = true;
         }
-        else if (FChar::IsDigit(*S))
-        {
-            bDigit = true;
-        }
-        else
+        else if (!FChar::IsDigit(*S))
         {
             return false;
         }
     }
-    return bDigit;
+    return true;
 }

@@ -140,6 +140,8 @@ FName::FName(const TCHAR* Name, EFindName FindType)
     std::u16string Plain;
     int32 ParsedNumber;
     SplitNumber(Name, Plain, ParsedNumber);
+    // Finding as well as adding: the engine checks the length before it looks anything up.
+    checkf(Plain.size() < NAME_SIZE, TEXT("FName's %d max length exceeded."), NAME_SIZE - 1);
     if (FNameTable::Get().Lookup(Plain, FindType, ComparisonIndex, DisplayIndex))
     {
         Number = ParsedNumber;
@@ -154,7 +156,12 @@ FName::FName(const ANSICHAR* Name, EFindName FindType) : FName(*FString(Name), F
 
 FName::FName(const TCHAR* Name, int32 InNumber)
 {
-    if (Name && *Name && FNameTable::Get().Lookup(Name, FNAME_Add, ComparisonIndex, DisplayIndex))
+    if (!Name || !*Name)
+    {
+        return;
+    }
+    checkf(FCString::Strlen(Name) < NAME_SIZE, TEXT("FName's %d max length exceeded."), NAME_SIZE - 1);
+    if (FNameTable::Get().Lookup(Name, FNAME_Add, ComparisonIndex, DisplayIndex))
     {
         Number = InNumber;
     }

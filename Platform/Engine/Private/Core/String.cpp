@@ -430,6 +430,10 @@ FString FString::SanitizeFloat(double InFloat, int32 InMinFractionalDigits)
     {
         return FString(InFloat > 0 ? TEXT("inf") : TEXT("-inf"));
     }
+    if (InFloat == 0.0)
+    {
+        InFloat = 0.0; // no "-0"
+    }
     // Shortest text that still shows the value, with at least the requested fractional digits.
     FString R = Printf(TEXT("%f"), InFloat);
     int32 Dot = INDEX_NONE;

@@ -2,6 +2,8 @@
 
 #include "JsonGlobals.h"
 
+#include <limits>
+
 TSharedPtr<FJsonValue> FJsonObject::GetFieldOfType(const FString& FieldName, EJson JsonType) const
 {
     const TSharedPtr<FJsonValue>* Field = Values.Find(FieldName);
@@ -49,23 +51,17 @@ double FJsonObject::GetNumberField(const FString& FieldName) const
 
 int32 FJsonObject::GetIntegerField(const FString& FieldName) const
 {
-    int32 Number = 0;
-    const TSharedPtr<FJsonValue> Field = GetField<EJson::None>(FieldName);
-    if (!Field->TryGetNumber(Number))
+    const double Number = GetNumberField(FieldName);
+    // Outside the int32 range the engine's plain cast is undefined; x64 gives its "integer
+    // indefinite" value then.
+    if (!(Number > -2147483649.0 && Number < 2147483648.0))
     {
-        // Logs why: not a number at all, or outside the range of an int32.
-        UE_LOG(LogJson, Error, TEXT("Field %s is not a number that fits a 32-bit integer."), *FieldName);
+        return std::numeric_limits<int32>::min();
     }
-    return Number;
+    return static_cast<int32>(Number);
 }
 
 bool FJsonObject::TryGetNumberField(const FString& FieldName, double& OutNumber) const
-{
-    const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
-    return Field.IsValid() && Field->TryGetNumber(OutNumber);
-}
-
-bool FJsonObject::TryGetNumberField(const FString& FieldName, float& OutNumber) const
 {
     const TSharedPtr<FJsonValue> Field = TryGetField(FieldName);
     return Field.IsValid() && Field->TryGetNumber(OutNumber);

@@ -1,29 +1,54 @@
 #include "Dom/JsonValue.h"
 
+#include "Containers/StringConv.h"
 #include "Dom/JsonObject.h"
 #include "JsonGlobals.h"
+#include "Misc/CString.h"
 
-#include <charconv>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 
 DEFINE_LOG_CATEGORY(LogJson);
 
 namespace
 {
-// Truncates toward zero; false for NaN and for values outside [Min, Max].
-template <class IntType>
-bool TruncateToInteger(double Number, IntType& OutNumber)
+// The engine's tolerance for "this fraction is a half": SMALL_NUMBER, a float constant.
+constexpr double HalfTolerance = static_cast<double>(1.e-8f);
+
+// Half away from zero, after first snapping a fraction within HalfTolerance of .5 onto .5, as the
+// engine's rounding does (so 2.499999999 rounds to 3).
+double RoundHalfFromZero(double Number)
 {
-    const double Truncated = std::trunc(Number);
-    // 2^63 and 2^64 are exact doubles; compare against them rather than against max(), which rounds up.
-    constexpr double Min = static_cast<double>(std::numeric_limits<IntType>::min());
-    constexpr double UpperBound = static_cast<double>(std::numeric_limits<IntType>::max() / 2 + 1) * 2.0;
-    if (!(Truncated >= Min && Truncated < UpperBound))
+    double Whole = 0.0;
+    double Fraction = std::modf(Number, &Whole);
+    const double Half = Number < 0.0 ? -0.5 : 0.5;
+    if (std::fabs(Fraction - Half) <= HalfTolerance)
+    {
+        Fraction = Half;
+    }
+    Number = Whole + Fraction;
+    return Number < 0.0 ? std::ceil(Number - 0.5) : std::floor(Number + 0.5);
+}
+
+// Refused (false) for NaN and outside [lowest, max] of IntType; max() rounds up to a power of two
+// as a double for 64-bit types, so their upper bound is exclusive.
+template <class IntType>
+bool TryConvertNumber(const FJsonValue& Value, IntType& OutNumber)
+{
+    double Number = 0.0;
+    if (!Value.TryGetNumber(Number))
     {
         return false;
     }
-    OutNumber = static_cast<IntType>(Truncated);
+    constexpr double Lowest = static_cast<double>(std::numeric_limits<IntType>::lowest());
+    constexpr double Highest = static_cast<double>(std::numeric_limits<IntType>::max());
+    constexpr bool bMaxIsExact = sizeof(IntType) < sizeof(int64);
+    if (!(Number >= Lowest && (bMaxIsExact ? Number <= Highest : Number < Highest)))
+    {
+        return false;
+    }
+    OutNumber = static_cast<IntType>(RoundHalfFromZero(Number));
     return true;
 }
 
@@ -33,11 +58,22 @@ const TArray<TSharedPtr<FJsonValue>>& EmptyArray()
     return Empty;
 }
 
-const TSharedPtr<FJsonObject>& NullObject()
+// A wrong-kind AsObject gives a valid object with no fields, not a null pointer.
+const TSharedPtr<FJsonObject>& EmptyObject()
 {
-    static const TSharedPtr<FJsonObject> Null;
-    return Null;
+    static const TSharedPtr<FJsonObject> Empty = MakeShared<FJsonObject>();
+    return Empty;
 }
+}
+
+double FJsonValue::AsNumber() const
+{
+    double Number = 0.0;
+    if (!TryGetNumber(Number))
+    {
+        ErrorMessage(TEXT("Number"));
+    }
+    return Number;
 }
 
 FString FJsonValue::AsString() const
@@ -50,24 +86,12 @@ FString FJsonValue::AsString() const
     return String;
 }
 
-double FJsonValue::AsNumber() const
-{
-    double Number = 0.0;
-    if (!TryGetNumber(Number))
-    {
-        ErrorMessage(TEXT("Number"));
-        return 0.0;
-    }
-    return Number;
-}
-
 bool FJsonValue::AsBool() const
 {
     bool bValue = false;
     if (!TryGetBool(bValue))
     {
         ErrorMessage(TEXT("Boolean"));
-        return false;
     }
     return bValue;
 }
@@ -89,14 +113,14 @@ const TSharedPtr<FJsonObject>& FJsonValue::AsObject() const
     if (!TryGetObject(Object))
     {
         ErrorMessage(TEXT("Object"));
-        return NullObject();
+        return EmptyObject();
     }
     return *Object;
 }
 
 bool FJsonValue::TryGetNumber(float& OutNumber) const
 {
-    double Number;
+    double Number = 0.0;
     if (!TryGetNumber(Number))
     {
         return false;
@@ -105,27 +129,18 @@ bool FJsonValue::TryGetNumber(float& OutNumber) const
     return true;
 }
 
-bool FJsonValue::TryGetNumber(int32& OutNumber) const
-{
-    double Number;
-    return TryGetNumber(Number) && TruncateToInteger(Number, OutNumber);
-}
+bool FJsonValue::TryGetNumber(int8& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(int16& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(int32& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(int64& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(uint8& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(uint16& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(uint32& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
+bool FJsonValue::TryGetNumber(uint64& OutNumber) const { return TryConvertNumber(*this, OutNumber); }
 
-bool FJsonValue::TryGetNumber(uint32& OutNumber) const
+void FJsonValue::ErrorMessage(const FString& InType) const
 {
-    double Number;
-    return TryGetNumber(Number) && TruncateToInteger(Number, OutNumber);
-}
-
-bool FJsonValue::TryGetNumber(int64& OutNumber) const
-{
-    double Number;
-    return TryGetNumber(Number) && TruncateToInteger(Number, OutNumber);
-}
-
-void FJsonValue::ErrorMessage(const TCHAR* InType) const
-{
-    UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), *GetType(), InType);
+    UE_LOG(LogJson, Error, TEXT("Json Value of type '%s' used as a '%s'."), *GetType(), *InType);
 }
 
 bool FJsonValueString::TryGetString(FString& OutString) const
@@ -134,46 +149,45 @@ bool FJsonValueString::TryGetString(FString& OutString) const
     return true;
 }
 
-bool FJsonValueString::TryGetNumber(double& OutNumber) const
+bool FJsonValueString::TryGetNumber(double& OutDouble) const
 {
-    // Only plain ASCII number text; from_chars reads it the same in every locale.
-    char Ascii[64];
-    const int32 Length = Value.Len();
-    if (Length == 0 || Length >= static_cast<int32>(sizeof(Ascii)))
+    if (!Value.IsNumeric())
     {
         return false;
     }
-    for (int32 Index = 0; Index < Length; ++Index)
-    {
-        if (Value[Index] >= 0x80)
-        {
-            return false;
-        }
-        Ascii[Index] = static_cast<char>(Value[Index]);
-    }
-    double Number = 0.0;
-    const std::from_chars_result Result = std::from_chars(Ascii, Ascii + Length, Number);
-    if (Result.ec != std::errc() || Result.ptr != Ascii + Length || !std::isfinite(Number))
-    {
-        return false;
-    }
-    OutNumber = Number;
+    OutDouble = FCString::Atod(*Value);
+    return true;
+}
+
+bool FJsonValueString::TryGetNumber(int32& OutValue) const
+{
+    OutValue = FCString::Atoi(*Value);
+    return true;
+}
+
+bool FJsonValueString::TryGetNumber(uint32& OutValue) const
+{
+    OutValue = static_cast<uint32>(FCString::Atoi64(*Value));
+    return true;
+}
+
+bool FJsonValueString::TryGetNumber(int64& OutValue) const
+{
+    OutValue = FCString::Atoi64(*Value);
+    return true;
+}
+
+bool FJsonValueString::TryGetNumber(uint64& OutValue) const
+{
+    // Base 0: "0x10" reads as 16 and "010" as 8.
+    OutValue = std::strtoull(TCHAR_TO_UTF8(*Value), nullptr, 0);
     return true;
 }
 
 bool FJsonValueString::TryGetBool(bool& OutBool) const
 {
-    if (Value.Equals(TEXT("true"), ESearchCase::IgnoreCase))
-    {
-        OutBool = true;
-        return true;
-    }
-    if (Value.Equals(TEXT("false"), ESearchCase::IgnoreCase))
-    {
-        OutBool = false;
-        return true;
-    }
-    return false;
+    OutBool = Value.ToBool();
+    return true;
 }
 
 bool FJsonValueNumber::TryGetNumber(double& OutNumber) const
@@ -190,27 +204,7 @@ bool FJsonValueNumber::TryGetBool(bool& OutBool) const
 
 bool FJsonValueNumber::TryGetString(FString& OutString) const
 {
-    char Text[32];
-    std::to_chars_result Result;
-    // Whole numbers read as integers even where the exponent form would be shorter ("1000", not "1e+03").
-    if (std::trunc(Value) == Value && std::fabs(Value) < 1e17)
-    {
-        if (Value == 0.0 && std::signbit(Value))
-        {
-            OutString = TEXT("-0");
-            return true;
-        }
-        Result = std::to_chars(Text, Text + sizeof(Text), static_cast<int64>(Value));
-    }
-    else
-    {
-        Result = std::to_chars(Text, Text + sizeof(Text), Value);
-    }
-    OutString.Reset();
-    for (const char* Char = Text; Char != Result.ptr; ++Char)
-    {
-        OutString.AppendChar(static_cast<TCHAR>(*Char));
-    }
+    OutString = FString::SanitizeFloat(Value, 0);
     return true;
 }
 

@@ -154,7 +154,8 @@ public:
     int32 ParseIntoArrayWS(TArray<FString>& OutArray, const TCHAR* ExtraDelim = nullptr, bool bCullEmpty = true) const;
     static FString Join(const TArray<FString>& Parts, const TCHAR* Separator);
 
-    bool IsNumeric() const { return FCString::IsNumeric(**this); }
+    // An empty string is not numeric here, though FCString::IsNumeric("") is.
+    bool IsNumeric() const { return !IsEmpty() && FCString::IsNumeric(**this); }
     bool ToBool() const { return FCString::ToBool(**this); }
 
     static FString FromInt(int32 Num);

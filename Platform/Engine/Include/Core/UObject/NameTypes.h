@@ -6,6 +6,13 @@
 #include "Containers/UnrealString.h"
 #include "UObject/UnrealNames.h"
 
+// The longest name text is NAME_SIZE - 1 characters (the number suffix not counted): making an FName
+// from longer text fails a check, which stops the editor.
+enum
+{
+    NAME_SIZE = 1024
+};
+
 enum EFindName
 {
     FNAME_Find,

@@ -38,10 +38,11 @@ public:
     void RemoveField(const FString& FieldName);
 
     double GetNumberField(const FString& FieldName) const;
-    // The number truncated toward zero; 0, with an error logged, when it does not fit an int32.
+    // GetNumberField cast to int32: truncated toward zero, unlike TryGetNumberField's rounding. A
+    // number beyond the int32 range (or NaN) gives what an x64 processor's conversion gives,
+    // MIN_int32, and nothing is logged for it.
     int32 GetIntegerField(const FString& FieldName) const;
     bool TryGetNumberField(const FString& FieldName, double& OutNumber) const;
-    bool TryGetNumberField(const FString& FieldName, float& OutNumber) const;
     bool TryGetNumberField(const FString& FieldName, int32& OutNumber) const;
     bool TryGetNumberField(const FString& FieldName, uint32& OutNumber) const;
     bool TryGetNumberField(const FString& FieldName, int64& OutNumber) const;
