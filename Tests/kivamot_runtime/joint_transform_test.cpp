@@ -1,16 +1,12 @@
 #include "kivamot_pose_message.h"
 
 #include "kivamot_bones.h"
-#include "Misc/CommandLine.h"
 #include "EngineTestHelpers.h"
 #include "MathTestHelpers.h"
 #include "PoseRecordFixture.h"
 
 #include <cmath>
 #include <limits>
-
-// This process runs with tracing on, so the badquat lines can be checked.
-static const bool bTraceCommandLine = FCommandLine::Set(TEXT("-KivamotTrace"));
 
 TEST(JointTableTest, ParentsComeBeforeChildrenAndMatchTheCaptureSkeleton)
 {
@@ -31,6 +27,7 @@ TEST(JointTableTest, ParentsComeBeforeChildrenAndMatchTheCaptureSkeleton)
 TEST(JointTransformRuleTest, RotationsAreNormalisedOrReplacedByIdentity)
 {
     const float NaN = std::numeric_limits<float>::quiet_NaN();
+    const float Inf = std::numeric_limits<float>::infinity();
     const float SqrtOf00009 = std::sqrt(0.00009f);
     struct FCase
     {
@@ -51,6 +48,13 @@ TEST(JointTransformRuleTest, RotationsAreNormalisedOrReplacedByIdentity)
         {"squared length above 0.0001", {0.0101f, 0, 0, 0}, FQuat(1, 0, 0, 0), 0},
         {"NaN component", {NaN, 0, 0, 1}, FQuat::Identity, 1},
         {"NaN in W", {0.5f, 0.5f, 0.5f, NaN}, FQuat::Identity, 1},
+        // A squared length that overflows to infinity would normalise to zeros or NaN.
+        {"+inf component", {Inf, 0, 0, 1}, FQuat::Identity, 1},
+        {"-inf component", {0, 0, -Inf, 0.5f}, FQuat::Identity, 1},
+        {"1e20 component", {0, 1e20f, 0, 0}, FQuat::Identity, 1},
+        {"1.9e19 component", {0, 0, 0, 1.9e19f}, FQuat::Identity, 1},
+        {"each square finite, their sum not", {1.5e19f, 1.5e19f, 0, 0}, FQuat::Identity, 1},
+        {"large but finite squared length", {0, 1e19f, 0, 1e19f}, FQuat(0, 0.70710678f, 0, 0.70710678f), 0},
         {"unnormalised", {0, 0, 3, 4}, FQuat(0, 0, 0.6f, 0.8f), 0},
         {"no component swapped", {0.1f, 0.2f, 0.3f, 0.9f}, FQuat(0.1f, 0.2f, 0.3f, 0.9f).GetNormalized(), 0},
     };
@@ -103,30 +107,4 @@ TEST(JointTransformRuleTest, ReusedOutputArrayIsNotReallocated)
     }
     EXPECT_EQ(Out.GetData(), Storage);
     EXPECT_EQ(Out.Num(), KivamotJointCount);
-}
-
-TEST(JointTransformRuleTest, CountTracesItsFirstFiveAndEveryMultipleOfSixty)
-{
-    FLogCapture Capture;
-    const QuatMsg AllIdentity = MakePoseRecord(0, 0, 0, 1);
-    const int32 Start = kivamot::GetUnusableRotationCount();
-    TArray<FTransform> Out;
-    for (int32 Record = 0; Record < 3; ++Record)
-    {
-        kivamot::ApplyJointTransformRule(AllIdentity, 16777216.0 + 12.3456, Out);
-    }
-    const int32 End = kivamot::GetUnusableRotationCount();
-    EXPECT_EQ(End - Start, 3 * KivamotJointCount);
-
-    std::vector<std::string> Expected;
-    for (int32 Total = Start + 1; Total <= End; ++Total)
-    {
-        if (Total <= 5 || Total % 60 == 0)
-        {
-            const int32 Bone = (Total - Start - 1) % KivamotJointCount;
-            Expected.push_back("[RTrace] t=16777228.346 badquat bone=" + std::to_string(Bone) + " total=" + std::to_string(Total));
-        }
-    }
-    EXPECT_EQ(Capture.Matching("badquat", ELogVerbosity::Warning), Expected);
-    EXPECT_FALSE(Expected.empty()); // 72 counts always cross a multiple of 60
 }

@@ -6,7 +6,9 @@
 #include "Misc/Paths.h"
 #include "RuntimeModuleFixture.h"
 
+#include <chrono>
 #include <cmath>
+#include <future>
 #include <limits>
 #include <thread>
 
@@ -34,15 +36,46 @@ protected:
 };
 }
 
-TEST_F(FProfilerTest, ShortOrInvalidDurationsRecordForOneSecond)
+TEST_F(FProfilerTest, DurationIsAtLeastOneSecondAndAtMostOneHour)
 {
-    for (float Requested : {0.2f, 0.f, -5.f, std::numeric_limits<float>::quiet_NaN()})
+    const float Inf = std::numeric_limits<float>::infinity();
+    struct FCase
     {
-        Recorder().StartRecording(Requested);
-        EXPECT_FLOAT_EQ(Recorder().GetDuration(), 1.f) << Requested;
+        float Requested;
+        float Recorded;
+    };
+    const FCase Cases[] = {
+        {0.2f, 1.f},
+        {0.f, 1.f},
+        {-5.f, 1.f},
+        {-Inf, 1.f},
+        {std::numeric_limits<float>::quiet_NaN(), 1.f},
+        {12.5f, 12.5f},
+        {3600.f, 3600.f},
+        {3600.5f, 3600.f},
+        // Durations whose reservation of 120 entries per second would overflow an int32 or take gigabytes.
+        {1e6f, 3600.f},
+        {std::numeric_limits<float>::max(), 3600.f},
+        {Inf, 3600.f},
+    };
+    for (const FCase& Case : Cases)
+    {
+        Recorder().StartRecording(Case.Requested);
+        EXPECT_EQ(Recorder().GetDuration(), Case.Recorded) << Case.Requested;
     }
-    Recorder().StartRecording(12.5f);
-    EXPECT_FLOAT_EQ(Recorder().GetDuration(), 12.5f);
+}
+
+TEST_F(FProfilerTest, AnEndlessRequestEndsByItselfAfterAnHour)
+{
+    Recorder().StartRecording(std::numeric_limits<float>::infinity());
+    UE::StandIn::SetTestClock(T0 + 3599.5);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    EXPECT_TRUE(Recorder().IsRecording());
+    EXPECT_FLOAT_EQ(Recorder().GetRemainingTime(), 0.5f);
+    UE::StandIn::SetTestClock(T0 + 3600.0);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    EXPECT_FALSE(Recorder().IsRecording());
+    EXPECT_EQ(Recorder().GetFrameSamples().Num(), 1);
 }
 
 TEST_F(FProfilerTest, ProgressAndRemainingTimeFollowTheClock)
@@ -158,4 +191,69 @@ TEST_F(FProfilerTest, PacketsFromAnotherThreadWhileFramesAreSampled)
     SdkThread.join();
     EXPECT_EQ(Recorder().GetPacketArrivals().Num(), 2000);
     EXPECT_EQ(Recorder().GetFrameSamples().Num(), 2000);
+}
+
+namespace
+{
+// When the line saying the report was saved is logged, records a packet arrival from another thread,
+// as the SDK thread would, and waits a bounded time for that call to return.
+class FPacketOnReportSaved : public FOutputDevice
+{
+public:
+    FPacketOnReportSaved() { GLog->AddOutputDevice(this); }
+    ~FPacketOnReportSaved() override
+    {
+        GLog->RemoveOutputDevice(this);
+        Join();
+    }
+
+    void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
+    {
+        if (!FString(V).Contains(TEXT("Deep diagnostic report successfully saved to")) || SdkThread.joinable())
+        {
+            return;
+        }
+        std::packaged_task<void()> Arrival([] { FKivamotProfiler::Get().RecordPacketArrival(T0 + 0.5); });
+        std::future<void> Returned = Arrival.get_future();
+        SdkThread = std::thread(std::move(Arrival));
+        // Only a deadlock guard: a free lock is taken at once.
+        bReturnedWhileSaving = Returned.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    }
+
+    // Called once the recorder has let go of its lock, or a thread blocked on it would never end.
+    void Join()
+    {
+        if (SdkThread.joinable())
+        {
+            SdkThread.join();
+        }
+    }
+
+    bool bReturnedWhileSaving = false;
+
+private:
+    std::thread SdkThread;
+};
+}
+
+TEST_F(FProfilerTest, PacketArrivalsDoNotWaitWhileTheReportIsSaved)
+{
+    for (bool bEndingSample : {true, false})
+    {
+        Recorder().StartRecording(1.f);
+        UE::StandIn::SetTestClock(T0 + 2.0);
+        FPacketOnReportSaved Hook;
+        if (bEndingSample)
+        {
+            Recorder().SampleFrame(0.016f, 60.f, true);
+        }
+        else
+        {
+            Recorder().StopRecordingAndGenerateReport();
+        }
+        Hook.Join();
+        EXPECT_TRUE(Hook.bReturnedWhileSaving) << (bEndingSample ? "stopped by a frame sample" : "stopped by a call");
+        EXPECT_FALSE(Recorder().IsRecording());
+        EXPECT_EQ(Recorder().GetPacketArrivals().Num(), 0) << "arrivals after the stop are dropped";
+    }
 }

@@ -158,6 +158,40 @@ TEST_F(FSourceTest, PacketGapIsTracedWithItsLength)
     EXPECT_NEAR(Source->SecondsSinceLastPacket(), 2.5, 1e-6);
 }
 
+TEST_F(FSourceTest, SceneTimeFrameNumberWrapsInsteadOfOverflowing)
+{
+    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
+    Client->AddSource(Source);
+    const QuatMsg Msg = MakePoseRecord();
+    // trunc(seconds x 60) passes the largest int32 at 35791394.1333 platform seconds (about 219 days
+    // of uptime); from there the frame number starts again at 0, every 2^31 frames.
+    struct FCase
+    {
+        double Now;
+        int32 Frame;
+    };
+    const FCase Cases[] = {
+        {T0 + 0.25, 1006932975},
+        {35791394.0, 2147483640},
+        {35791394.125, 2147483647},
+        {35791394.25, 7},                 // 2147483655 frames
+        {35791394.25 + 86400.0, 5184007}, // a day later, still rising
+        {1e8, 1705032704},                // about three years: 6e9 frames, wrapped twice
+    };
+    for (const FCase& Case : Cases)
+    {
+        UE::StandIn::SetTestClock(Case.Now);
+        Source->HandlePoseMessage(&Msg);
+        const FLiveLinkSubjectFrameData Frame = Evaluate(*Client, Source->GetSubjectName());
+        const FLiveLinkAnimationFrameData* Pose = Frame.FrameData.Cast<FLiveLinkAnimationFrameData>();
+        ASSERT_NE(Pose, nullptr);
+        EXPECT_EQ(Pose->WorldTime.Time, Case.Now);
+        EXPECT_EQ(Pose->MetaData.SceneTime.Time.GetFrame().Value, Case.Frame) << Case.Now;
+        EXPECT_EQ(Pose->MetaData.SceneTime.Time.GetSubFrame(), 0.f);
+        EXPECT_EQ(Pose->MetaData.SceneTime.Rate, FFrameRate(60, 1));
+    }
+}
+
 TEST_F(FSourceTest, MissingSdkLeavesAnIdleSourceThatSaysWhy)
 {
     FModuleManager::Get().UnloadModule(FName(TEXT("kivamot_runtime")));
@@ -186,18 +220,47 @@ TEST_F(FSourceTest, CommandletSkipsTheThreadAndManualStart)
     UE::StandIn::SetRunningCommandlet(false);
 }
 
-TEST_F(FSourceTest, RateFallsToZeroHalfASecondAfterTheLastPacket)
+TEST_F(FSourceTest, RateIsPacketsOverEachHalfSecondWindowAndZeroOnceStale)
 {
     uint16 Port = 0;
-    // Streams for two seconds, then stays connected without sending.
-    auto App = StartApp(Port, {"--rate", "60", "--stall-after", "2", "--stall-for", "30"});
-    TSharedPtr<FKivamotSource> Source = MakeRunningSource(Port);
-    // The first packet closes a window at once with a negligible rate; the next window measures.
-    ASSERT_TRUE(WaitUntil([&] { return Source->GetMocapHz() > 20.f; })) << App->Output();
-    EXPECT_LT(Source->GetMocapHz(), 120.f);
-    ASSERT_TRUE(WaitUntil([&] { return Source->SecondsSinceLastPacket() > 0.5; }));
-    EXPECT_TRUE(Source->IsPortOpen());
+    // Connected, but the application drops every frame: only the test's packets, on the test clock, count.
+    auto App = StartApp(Port, {"--drop-every", "1"});
+    TSharedPtr<FKivamotSource> Source = MakeIdleSource(Port);
+    Client->AddSource(Source);
+    ASSERT_TRUE(Source->open()) << App->Output();
+    const QuatMsg Msg = MakePoseRecord();
+    const auto PacketAt = [&](double Seconds) {
+        UE::StandIn::SetTestClock(Seconds);
+        Source->HandlePoseMessage(&Msg);
+    };
+
+    // The first packet finds the window start at 0 and closes a window at once: one packet over T0 seconds.
+    PacketAt(T0);
+    const float FirstWindowRate = static_cast<float>(1.0 / T0);
+    EXPECT_EQ(Source->GetMocapHz(), FirstWindowRate);
+    // 60 Hz: the window stays open until a packet 0.5 s after it opened, the 30th since.
+    for (int32 i = 1; i < 30; ++i)
+    {
+        PacketAt(T0 + i / 60.0);
+    }
+    EXPECT_EQ(Source->GetMocapHz(), FirstWindowRate);
+    PacketAt(T0 + 0.5);
+    EXPECT_EQ(Source->GetMocapHz(), 60.f);
+    // An uneven window: three packets inside, the fourth closes it 0.625 s after it opened.
+    for (double Offset : {0.1, 0.3, 0.45})
+    {
+        PacketAt(T0 + 0.5 + Offset);
+    }
+    EXPECT_EQ(Source->GetMocapHz(), 60.f);
+    PacketAt(T0 + 1.125);
+    EXPECT_FLOAT_EQ(Source->GetMocapHz(), 6.4f); // 4 packets / 0.625 s
+
+    // Half a second after the last packet the rate still shows; any later it is 0, the port still open.
+    UE::StandIn::SetTestClock(T0 + 1.625);
+    EXPECT_FLOAT_EQ(Source->GetMocapHz(), 6.4f);
+    UE::StandIn::SetTestClock(T0 + 1.625 + 1.0 / 1024);
     EXPECT_EQ(Source->GetMocapHz(), 0.f);
+    EXPECT_TRUE(Source->IsPortOpen());
 }
 
 TEST_F(FSourceTest, ManualStartKeepsTheThreadAndMovesToANewPort)

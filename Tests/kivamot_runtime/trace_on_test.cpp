@@ -1,6 +1,9 @@
 #include "kivamot_trace.h"
 
 #include "EngineTestHelpers.h"
+#include "Misc/CommandLine.h"
+
+static const bool bTraceCommandLine = FCommandLine::Set(TEXT("-KivamotTrace"));
 
 TEST(TraceTest, LinesGoToLogTempAsWarningsWithTheirPrefix)
 {

@@ -16,7 +16,8 @@ namespace
 std::atomic<int32> UnusableRotationCount{0};
 
 // Written as "not (usable)" so that a component that is not a number, which fails every comparison,
-// lands on the unusable side.
+// lands on the unusable side. An infinite component, or one of about 1.9e19 and up, makes the squared
+// length infinite, which passes the lower bound yet would normalise to zeros or NaN: unusable too.
 bool IsUsableRotation(float X, float Y, float Z, float W)
 {
     constexpr float IdentityTolerance = 1e-8f;
@@ -24,7 +25,7 @@ bool IsUsableRotation(float X, float Y, float Z, float W)
                                std::fabs(Z) <= IdentityTolerance &&
                                (std::fabs(W - 1.f) <= IdentityTolerance || std::fabs(W + 1.f) <= IdentityTolerance);
     const float SizeSquared = X * X + Y * Y + Z * Z + W * W;
-    return !bNearIdentity && SizeSquared >= 1e-4f;
+    return !bNearIdentity && std::isfinite(SizeSquared) && SizeSquared >= 1e-4f;
 }
 
 void CountUnusableRotation(int32 JointIndex, double ArrivalSeconds)

@@ -10,6 +10,31 @@
 
 #include <cmath>
 
+namespace
+{
+constexpr float MinRecordingSeconds = 1.f;
+// A recording is a diagnostic sample, not a log: one hour at most, whatever a Blueprint asks for (an
+// infinite or huge duration included). That bounds the room reserved at the start to 432000 entries
+// per array, about 10 MB, and what a recording at normal frame and packet rates collects.
+constexpr float MaxRecordingSeconds = 3600.f;
+// Entries reserved per second of recording, so that neither array grows at up to 120 frames or packets per second.
+constexpr float ReservedEntriesPerSecond = 120.f;
+
+void SaveAndShowReport(const FString& Report, const FString& Path)
+{
+    IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
+    if (FFileHelper::SaveStringToFile(Report, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
+    {
+        UE_LOG(LogTemp, Display, TEXT("[Kivamot Profiler] Deep diagnostic report successfully saved to: %s"), *Path);
+        FPlatformProcess::ExploreFolder(*Path);
+    }
+    else
+    {
+        UE_LOG(LogTemp, Error, TEXT("[Kivamot Profiler] Failed to save diagnostic report to: %s"), *Path);
+    }
+}
+}
+
 FKivamotProfiler& FKivamotProfiler::Get()
 {
     static FKivamotProfiler Instance;
@@ -20,10 +45,9 @@ void FKivamotProfiler::StartRecording(float DurationSeconds)
 {
     FScopeLock Lock(&lock_);
     // A value that is not a number fails the comparison and also yields the one-second minimum.
-    duration_ = DurationSeconds >= 1.f ? DurationSeconds : 1.f;
+    duration_ = DurationSeconds >= MinRecordingSeconds ? FMath::Min(DurationSeconds, MaxRecordingSeconds) : MinRecordingSeconds;
     start_time_ = FPlatformTime::Seconds();
-    // Room for 120 frames or packets per second, so neither array grows during a normal recording.
-    const int32 Capacity = static_cast<int32>(duration_ * 120.f);
+    const int32 Capacity = static_cast<int32>(duration_ * ReservedEntriesPerSecond);
     frame_samples_.Empty(Capacity);
     packet_arrivals_.Empty(Capacity);
     recording_ = true;
@@ -32,22 +56,27 @@ void FKivamotProfiler::StartRecording(float DurationSeconds)
 
 void FKivamotProfiler::SampleFrame(float DeltaTime, float MocapHz, bool bConnected)
 {
-    FScopeLock Lock(&lock_);
-    if (!recording_)
+    FString Report;
+    FString Path;
     {
-        return;
+        FScopeLock Lock(&lock_);
+        if (!recording_)
+        {
+            return;
+        }
+        const float Elapsed = static_cast<float>(FPlatformTime::Seconds() - start_time_);
+        if (Elapsed < duration_)
+        {
+            FKivamotFrameSample& Sample = frame_samples_.AddDefaulted_GetRef();
+            Sample.Elapsed = Elapsed;
+            Sample.ViewportFps = DeltaTime > 0.f ? 1.f / DeltaTime : 0.f;
+            Sample.MocapHz = MocapHz;
+            Sample.bConnected = bConnected;
+            return;
+        }
+        StopAndBuildReportLocked(Report, Path);
     }
-    const float Elapsed = static_cast<float>(FPlatformTime::Seconds() - start_time_);
-    if (Elapsed >= duration_)
-    {
-        StopRecordingAndGenerateReport();
-        return;
-    }
-    FKivamotFrameSample& Sample = frame_samples_.AddDefaulted_GetRef();
-    Sample.Elapsed = Elapsed;
-    Sample.ViewportFps = DeltaTime > 0.f ? 1.f / DeltaTime : 0.f;
-    Sample.MocapHz = MocapHz;
-    Sample.bConnected = bConnected;
+    SaveAndShowReport(Report, Path);
 }
 
 void FKivamotProfiler::RecordPacketArrival(double Time)
@@ -111,24 +140,19 @@ void FKivamotProfiler::StopRecordingAndGenerateReport()
         {
             return;
         }
-        recording_ = false;
-        Report = GenerateReportString();
-        const FString Folder = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Logs"));
-        const FString FileName = FString::Printf(TEXT("Kivamot_Diagnostic_Report_%s.txt"), *FDateTime::Now().ToString(TEXT("%Y%m%d_%H%M%S")));
-        Path = FPaths::Combine(Folder, FileName);
-        last_report_path_ = Path;
+        StopAndBuildReportLocked(Report, Path);
     }
-    // The file is written outside the lock so that the SDK thread's packet arrivals never wait on disk.
-    IFileManager::Get().MakeDirectory(*FPaths::GetPath(Path), true);
-    if (FFileHelper::SaveStringToFile(Report, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
-    {
-        UE_LOG(LogTemp, Display, TEXT("[Kivamot Profiler] Deep diagnostic report successfully saved to: %s"), *Path);
-        FPlatformProcess::ExploreFolder(*Path);
-    }
-    else
-    {
-        UE_LOG(LogTemp, Error, TEXT("[Kivamot Profiler] Failed to save diagnostic report to: %s"), *Path);
-    }
+    SaveAndShowReport(Report, Path);
+}
+
+void FKivamotProfiler::StopAndBuildReportLocked(FString& OutReport, FString& OutPath)
+{
+    recording_ = false;
+    OutReport = GenerateReportString();
+    const FString Folder = FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Logs"));
+    const FString FileName = FString::Printf(TEXT("Kivamot_Diagnostic_Report_%s.txt"), *FDateTime::Now().ToString(TEXT("%Y%m%d_%H%M%S")));
+    OutPath = FPaths::Combine(Folder, FileName);
+    last_report_path_ = OutPath;
 }
 
 FString FKivamotProfiler::GenerateReportString() const

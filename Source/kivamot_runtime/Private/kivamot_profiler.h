@@ -46,7 +46,8 @@ class KIVAMOT_RUNTIME_API FKivamotProfiler
 public:
     static FKivamotProfiler& Get();
 
-    // Starts (or restarts, dropping what was collected) a recording of at least one second.
+    // Starts (or restarts, dropping what was collected) a recording of at least one second and at
+    // most one hour; a duration that is not a number records for one second.
     void StartRecording(float DurationSeconds);
     // Once per game frame. The first sample at or after the end stops the recording and writes the
     // report instead of being stored.
@@ -60,7 +61,8 @@ public:
     float GetRemainingTime() const; // seconds, 0 when idle
 
     // Stops, builds the report, saves it under the project's Saved/Logs and shows it. Does nothing
-    // when no recording runs and nothing was sampled.
+    // when no recording runs and nothing was sampled. The file is written and shown after the lock is
+    // released, so that the SDK thread's packet arrivals never wait on the disk or the file browser.
     void StopRecordingAndGenerateReport();
     FString GenerateReportString() const;
     FString GetLastReportFilePath() const;
@@ -75,7 +77,11 @@ private:
     FKivamotProfiler(const FKivamotProfiler&) = delete;
     FKivamotProfiler& operator=(const FKivamotProfiler&) = delete;
 
-    // Re-entrant: a frame sample that ends the recording writes the report while holding it.
+    // Clears recording, builds the report and chooses its path; the caller holds the lock, and saves
+    // the report once it has released it.
+    void StopAndBuildReportLocked(FString& OutReport, FString& OutPath);
+
+    // Re-entrant: the report is built, by members that take it themselves, while it is held.
     mutable FCriticalSection lock_;
     bool recording_ = false;
     float duration_ = 10.f;   // seconds

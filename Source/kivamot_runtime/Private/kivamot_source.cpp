@@ -74,6 +74,18 @@ FLiveLinkStaticDataStruct MakeSkeletonStaticData()
     return StaticData;
 }
 
+// The frame number of platform seconds at 60 Hz, as FFrameNumber's int32 can hold it. The plain count
+// trunc(Seconds * 60) leaves that range at 2^31 frames, 35791394.13 platform seconds (about 219 days
+// of uptime, the clock starting at 16777216 s); from there the number wraps to 0 every 2^31 frames
+// (about 414 days), so it is the plain count until then and rises monotonically within each window.
+FFrameNumber SceneFrameNumber(double PlatformSeconds)
+{
+    constexpr double FramesPerWrap = 2147483648.0;
+    const double Frames = std::fmod(std::trunc(PlatformSeconds * SceneFramesPerSecond), FramesPerWrap);
+    // Platform seconds are never negative; anything that is (or is not a number) stays in range too.
+    return FFrameNumber(Frames >= 0.0 ? static_cast<int32>(Frames) : 0);
+}
+
 bool IsSdkLibraryLoaded()
 {
     const FName ModuleName(TEXT("kivamot_runtime"));
@@ -321,8 +333,7 @@ void FKivamotSource::HandlePoseMessage(const QuatMsg* Msg)
     FLiveLinkFrameDataStruct FrameData(FLiveLinkAnimationFrameData::StaticStruct());
     FLiveLinkAnimationFrameData& Frame = *FrameData.Cast<FLiveLinkAnimationFrameData>();
     Frame.WorldTime = FLiveLinkWorldTime(Now, FPlatformTime::Seconds() - Now);
-    Frame.MetaData.SceneTime = FQualifiedFrameTime(FFrameTime(FFrameNumber(static_cast<int32>(std::trunc(Now * SceneFramesPerSecond)))),
-                                                   FFrameRate(static_cast<int32>(SceneFramesPerSecond), 1));
+    Frame.MetaData.SceneTime = FQualifiedFrameTime(FFrameTime(SceneFrameNumber(Now)), FFrameRate(static_cast<int32>(SceneFramesPerSecond), 1));
     Frame.Transforms.Reserve(KivamotJointCount);
     kivamot::ApplyJointTransformRule(*Msg, Now, Frame.Transforms);
     Client->PushSubjectFrameData_AnyThread(Key, MoveTemp(FrameData));
