@@ -60,8 +60,13 @@ TEST_F(FProfilerTest, DurationIsAtLeastOneSecondAndAtMostOneHour)
     };
     for (const FCase& Case : Cases)
     {
+        FLogCapture Log;
         Recorder().StartRecording(Case.Requested);
         EXPECT_EQ(Recorder().GetDuration(), Case.Recorded) << Case.Requested;
+        // Cutting a request short is said, so that a user who asked for more knows why it ended.
+        EXPECT_EQ(Log.Count("A recording lasts at most 3600 seconds", ELogVerbosity::Warning),
+                  Case.Requested > 3600.f ? 1u : 0u)
+            << Case.Requested;
     }
 }
 

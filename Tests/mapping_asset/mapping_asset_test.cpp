@@ -128,6 +128,7 @@ void SetField(UKivamotMapData* Asset, const TCHAR* Field, FName Value)
     *Property->ContainerPtrToValuePtr<FName>(Asset) = Value;
 }
 
+#if WITH_EDITOR
 // What the details panel does after the user changed Field.
 void NotifyEdited(UKivamotMapData* Asset, const TCHAR* Field)
 {
@@ -135,6 +136,7 @@ void NotifyEdited(UKivamotMapData* Asset, const TCHAR* Field)
     ASSERT_NE(Event.Property, nullptr);
     Asset->PostEditChangeProperty(Event);
 }
+#endif
 
 TArray<int32> Ints(std::initializer_list<int32> Values)
 {
@@ -251,7 +253,11 @@ TEST(MappingAsset, LookupIgnoresCaseAndEmptyFieldsResolveToNoneSilently)
     EXPECT_EQ(Utf8(Asset->GetRemappedBoneName(FName(TEXT("L_ELBOW"))).ToString()), "lowerarm_l");
 
     SetField(Asset, TEXT("l_elbow_"), NAME_None);
+#if WITH_EDITOR
     NotifyEdited(Asset, TEXT("l_elbow_"));
+#else
+    Asset->InitializeTMap();
+#endif
     EXPECT_TRUE(Asset->GetRemappedBoneName(kivamot_bones::l_elbow).IsNone());
     EXPECT_EQ(Log.Count(MissingWarning), 0u);
     EXPECT_FALSE(Asset->bWarnedMissingEntry.load());
@@ -312,6 +318,7 @@ TEST(MappingAsset, LookupsFromManyThreadsWarnExactlyOnce)
     EXPECT_EQ(Log.Count(MissingWarning), 1u);
 }
 
+#if WITH_EDITOR // edits come from the details panel
 TEST(MappingAsset, EditorEditsKeepTheMapAndPresetsConsistent)
 {
     UKivamotMapData* Asset = NewObject<UKivamotMapData>();
@@ -344,6 +351,7 @@ TEST(MappingAsset, EditorEditsKeepTheMapAndPresetsConsistent)
     EXPECT_EQ(Utf8(Asset->name_mapping_.FindChecked(kivamot_bones::r_elbow).ToString()), "Again");
     EXPECT_EQ(Asset->PresetTemplate, EKivamotBonePreset::Custom);
 }
+#endif
 
 TEST(MappingAsset, InitializeRebuildsTheMapFromTheFields)
 {
@@ -361,6 +369,7 @@ TEST(MappingAsset, InitializeRebuildsTheMapFromTheFields)
     EXPECT_EQ(Asset->name_mapping_.Num(), 24);
 }
 
+#if WITH_EDITOR // metadata exists only in the editor
 TEST(MappingAsset, ReflectionCarriesTheEditorTexts)
 {
     UClass* Class = UKivamotMapData::StaticClass();
@@ -485,6 +494,7 @@ TEST(MappingAsset, ReflectionCarriesTheEditorTexts)
     EXPECT_EQ(Utf8(Enum->GetNameStringByValue(6)), "Custom");
     EXPECT_EQ(sizeof(EKivamotBonePreset), 1u);
 }
+#endif
 
 TEST(MappingAsset, ClassPathLoadsBackThroughTheClassLoader)
 {
@@ -495,6 +505,7 @@ TEST(MappingAsset, ClassPathLoadsBackThroughTheClassLoader)
     EXPECT_EQ(LoadClass<UKivamotMapData>(nullptr, TEXT("/Script/LiveLink.LiveLinkRemapAsset"), nullptr, LOAD_NoWarn), nullptr);
 }
 
+#if WITH_EDITOR // a Blueprint is made by editing its defaults in the editor; a game loads what was saved
 TEST(MappingAsset, ABlueprintSubclassStartsItsObjectsFromItsEditedDefaults)
 {
     UBlueprintGeneratedClass* Class = UE::StandIn::MakeBlueprintClass(
@@ -531,3 +542,4 @@ TEST(MappingAsset, ABlueprintSubclassStartsItsObjectsFromItsEditedDefaults)
     EXPECT_EQ(Log.Count(MissingWarning), 2u);
     EXPECT_EQ(Log.Count("'Default__BP_Robot_Map_C'"), 1u);
 }
+#endif

@@ -1,19 +1,24 @@
 #include "kivamot_body_remap_asset.h"
 
+#include "Misc/AssertionMacros.h"
+#include "UObject/UnrealType.h"
+#include "kivamot_bones.h"
+
+// The mapping file is read and written through the editor's file dialogs: a packaged game has
+// neither DesktopPlatform nor the file, and its build cannot see their headers.
+#if WITH_EDITOR
 #include "DesktopPlatformModule.h"
 #include "Dom/JsonObject.h"
 #include "Dom/JsonValue.h"
 #include "Framework/Application/SlateApplication.h"
 #include "IDesktopPlatform.h"
-#include "Misc/AssertionMacros.h"
 #include "Misc/FileHelper.h"
 #include "Misc/MessageDialog.h"
 #include "Misc/Paths.h"
 #include "Serialization/JsonReader.h"
 #include "Serialization/JsonSerializer.h"
 #include "Serialization/JsonWriter.h"
-#include "UObject/UnrealType.h"
-#include "kivamot_bones.h"
+#endif
 
 #include <cmath>
 
@@ -62,6 +67,7 @@ const FKivamotMapRow MapRows[KivamotJointCount] = {
     {&UKivamotMapData::r_hand_, {TEXT("index_01_r"), TEXT("RightHandIndex1"), TEXT("mixamorig:RightHandIndex1"), TEXT("右人指１"), TEXT("RightIndexProximal")}},
 };
 
+#if WITH_EDITOR
 const TCHAR* const JsonFileTypes = TEXT("JSON files (*.json)|*.json");
 
 FString NodeKey(int32 JointIndex)
@@ -158,6 +164,15 @@ bool ApplyMappingFile(UKivamotMapData& Asset, const FString& Text)
     Asset.MarkPackageDirty();
     return true;
 }
+#else
+// What a game says when a Blueprint asks it for a mapping file.
+void LogMappingFileIsEditorOnly(const TCHAR* Operation)
+{
+    UE_LOG(LogTemp, Error, TEXT("DesktopPlatform unavailable for %s"), Operation);
+    UE_LOG(LogTemp, Warning, TEXT("[Kivamot] %s is editor-only: a packaged game reads and writes no bone mapping files; the asset is unchanged."),
+           Operation);
+}
+#endif
 }
 
 UKivamotMapData::UKivamotMapData(const FObjectInitializer& ObjectInitializer) : Super(ObjectInitializer)
@@ -236,6 +251,9 @@ void UKivamotMapData::Initialize()
 
 void UKivamotMapData::ExportToJson()
 {
+#if !WITH_EDITOR
+    LogMappingFileIsEditorOnly(TEXT("ExportToJson"));
+#else
     IDesktopPlatform* DesktopPlatform = FDesktopPlatformModule::Get();
     if (!DesktopPlatform)
     {
@@ -275,10 +293,14 @@ void UKivamotMapData::ExportToJson()
     }
     UE_LOG(LogTemp, Display, TEXT("Exported Kivamot bone mapping to JSON: %s"), *Path);
     FMessageDialog::Open(EAppMsgType::Ok, FText::Format(LOCTEXT("ExportJsonSuccess", "Bone mapping exported to file:\n{0}"), FText::FromString(Path)));
+#endif
 }
 
 void UKivamotMapData::ImportFromJson()
 {
+#if !WITH_EDITOR
+    LogMappingFileIsEditorOnly(TEXT("ImportFromJson"));
+#else
     IDesktopPlatform* DesktopPlatform = FDesktopPlatformModule::Get();
     if (!DesktopPlatform)
     {
@@ -309,6 +331,7 @@ void UKivamotMapData::ImportFromJson()
     UE_LOG(LogTemp, Display, TEXT("Imported Kivamot bone mapping from JSON: %s"), *Path);
     FMessageDialog::Open(EAppMsgType::Ok, LOCTEXT("ImportJsonSuccess",
                                                   "Bone mapping config imported successfully!\nLoaded 24 bones and 12 foot vertices in total."));
+#endif
 }
 
 #undef LOCTEXT_NAMESPACE

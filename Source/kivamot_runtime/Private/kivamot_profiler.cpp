@@ -46,6 +46,11 @@ void FKivamotProfiler::StartRecording(float DurationSeconds)
     FScopeLock Lock(&lock_);
     // A value that is not a number fails the comparison and also yields the one-second minimum.
     duration_ = DurationSeconds >= MinRecordingSeconds ? FMath::Min(DurationSeconds, MaxRecordingSeconds) : MinRecordingSeconds;
+    if (DurationSeconds > MaxRecordingSeconds)
+    {
+        UE_LOG(LogTemp, Warning, TEXT("[Kivamot Profiler] A recording lasts at most %.0f seconds; %g seconds were asked for."),
+               MaxRecordingSeconds, DurationSeconds);
+    }
     start_time_ = FPlatformTime::Seconds();
     const int32 Capacity = static_cast<int32>(duration_ * ReservedEntriesPerSecond);
     frame_samples_.Empty(Capacity);

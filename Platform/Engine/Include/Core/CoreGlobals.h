@@ -15,5 +15,10 @@ ENGINE_API bool IsEngineExitRequested();
 ENGINE_API void RequestEngineExit(const TCHAR* ReasonString);
 ENGINE_API bool IsInGameThread();
 
+#if WITH_EDITORONLY_DATA
 extern ENGINE_API bool GIsEditor;
+#else
+// A game has no editor: the flag is a constant there, so code cannot even set it.
+#define GIsEditor false
+#endif
 extern ENGINE_API bool GIsRunningUnattendedScript;

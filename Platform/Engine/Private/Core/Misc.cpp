@@ -10,7 +10,9 @@
 #include <random>
 #include <thread>
 
+#if WITH_EDITORONLY_DATA
 bool GIsEditor = true;
+#endif
 bool GIsRunningUnattendedScript = false;
 
 namespace

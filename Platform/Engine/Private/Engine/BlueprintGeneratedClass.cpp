@@ -74,11 +74,14 @@ namespace UE::StandIn
 UBlueprintGeneratedClass* MakeBlueprintClass(UClass* ParentClass, const FString& AssetPath, const TArray<FBlueprintDefaultEdit>& Edits)
 {
     check(ParentClass);
+    // Only the editor knows which classes may be Blueprint bases; a game loads what the editor made.
+#if WITH_EDITORONLY_DATA
     if (!ParentClass->GetBoolMetaDataHierarchical(FName(TEXT("IsBlueprintBase"))))
     {
         UE_LOG(LogBlueprint, Error, TEXT("Cannot make a Blueprint of %s: it is not a Blueprint base class"), *ParentClass->GetName());
         return nullptr;
     }
+#endif
     if (!IsPackagePath(AssetPath))
     {
         UE_LOG(LogBlueprint, Error, TEXT("Cannot make a Blueprint at '%s': not a package path such as /Game/Folder/Name"), *AssetPath);
@@ -113,10 +116,15 @@ UBlueprintGeneratedClass* MakeBlueprintClass(UClass* ParentClass, const FString&
     for (int32 Index = 0; Index < Edits.Num(); ++Index)
     {
         FProperty* Property = EditedProperties[Index];
+        // In the editor a default is edited, with its notifications; a game loads the saved value.
+#if WITH_EDITOR
         Defaults->PreEditChange(Property);
+#endif
         Property->ImportText(*Edits[Index].Value, Property->ContainerPtrToValuePtr<void>(Defaults), PPF_None, Defaults);
+#if WITH_EDITOR
         FPropertyChangedEvent Event(Property, EPropertyChangeType::ValueSet);
         Defaults->PostEditChangeProperty(Event);
+#endif
     }
     return Class;
 }

@@ -34,10 +34,13 @@ namespace
 template <class T>
 void SetMetaData(T* Field, const FMetaDataPairParam* MetaData, int32 NumMetaData)
 {
+    // A game keeps no metadata: the engine's generated code does not even carry it there.
+#if WITH_EDITORONLY_DATA
     for (int32 Index = 0; Index < NumMetaData; ++Index)
     {
         Field->SetMetaData(MetaData[Index].Key, MetaData[Index].Value);
     }
+#endif
 }
 
 // Creates the object for a reflected type in its module's package, outside any lookup.
