@@ -103,8 +103,8 @@ void BM_PacketHandler(benchmark::State& State)
 {
     ILiveLinkClient& Client = LiveLinkClient();
     // Without the runtime module the source has no SDK and no thread: only the handler runs.
-    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
-    const FGuid Guid = Client.AddSource(Source);
+    FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(7690, FString());
+    const FGuid Guid = Client.AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
     FKivamotSource::bZeroAllocStaticSubject = State.range(0) != 0;
     const QuatMsg Msg = MakeRecord();
     Source->HandlePoseMessage(&Msg); // registers the subject
@@ -186,8 +186,8 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
         const char AppId[] = "tovrik_app";
         Api.Open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
 
-        TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(Server.GetPort(), FString());
-        const FGuid Guid = Client.AddSource(Source);
+        FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Server.GetPort(), FString());
+        const FGuid Guid = Client.AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
 
         std::vector<std::pair<std::tuple<float, float, float>, double>> Seen; // pelvis -> when readable
         Seen.reserve(static_cast<size_t>(LatencyStreamSeconds * LatencyRateHz) + 100);

@@ -81,7 +81,7 @@ TEST_F(FCaptureToLiveLinkTest, FramesCarryTheRecordsAndSurviveAnApplicationResta
     auto App = StartApp(Port, {"--rate", "120"});
     FRecordTap Tap(Port);
     ASSERT_TRUE(Tap.bOpen);
-    TSharedPtr<FKivamotSource> Source = MakeRunningSource(Port);
+    FKivamotSourcePtr Source = MakeRunningSource(Port);
     FKivamotSource::SetInstance(Source);
 
     TArray<FTransform> Transforms;

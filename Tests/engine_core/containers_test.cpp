@@ -2,9 +2,12 @@
 #include "Containers/Map.h"
 #include "Containers/Set.h"
 #include "Containers/UnrealString.h"
+#include "Templates/SharedPointer.h"
 #include "UObject/NameTypes.h"
 
 #include "EngineTestHelpers.h"
+
+#include <type_traits>
 
 TEST(ArrayTest, AddingAnElementOfTheSameArrayWhileGrowingKeepsItsValue)
 {
@@ -142,6 +145,52 @@ TEST(StringTest, Utf8ConversionRoundTripsAndReplacesBrokenInput)
     EXPECT_STREQ(TCHAR_TO_UTF8(*Wide), Source);
     const FString Broken(UTF8_TO_TCHAR("a\xff" "b\xe3\x81"));
     EXPECT_EQ(Broken.GetStdString(), std::u16string(u"a\uFFFDb\uFFFD"));
+}
+
+// As in the engine: the default mode is the not-thread-safe one, and the modes do not mix.
+TEST(SharedPointerTest, ModesAreDistinctTypesThatDoNotConvert)
+{
+    EXPECT_EQ(ESPMode::Fast, ESPMode::NotThreadSafe);
+    EXPECT_NE(ESPMode::Fast, ESPMode::ThreadSafe);
+    EXPECT_FALSE((std::is_convertible<TSharedPtr<int32, ESPMode::ThreadSafe>, TSharedPtr<int32>>::value));
+    EXPECT_FALSE((std::is_convertible<TSharedPtr<int32>, TSharedPtr<int32, ESPMode::ThreadSafe>>::value));
+    EXPECT_FALSE((std::is_convertible<TSharedRef<int32, ESPMode::ThreadSafe>, TSharedPtr<int32>>::value));
+}
+
+TEST(SharedPointerTest, OwnershipWeakPointersAndDeletersInBothModes)
+{
+    struct FCounted : TSharedFromThis<FCounted, ESPMode::ThreadSafe>
+    {
+        explicit FCounted(int32& InAlive) : Alive(InAlive) { ++Alive; }
+        ~FCounted() { --Alive; }
+        int32& Alive;
+    };
+    int32 Alive = 0;
+    TWeakPtr<FCounted, ESPMode::ThreadSafe> Weak;
+    {
+        TSharedPtr<FCounted, ESPMode::ThreadSafe> Owner = MakeShared<FCounted, ESPMode::ThreadSafe>(Alive);
+        Weak = Owner;
+        TSharedRef<FCounted, ESPMode::ThreadSafe> FromInside = Owner->AsShared();
+        EXPECT_EQ(&FromInside.Get(), Owner.Get());
+        EXPECT_EQ(Owner.GetSharedReferenceCount(), 2);
+        EXPECT_TRUE(Weak.Pin().IsValid());
+    }
+    EXPECT_EQ(Alive, 0);
+    EXPECT_FALSE(Weak.IsValid());
+    EXPECT_FALSE(Weak.Pin().IsValid());
+
+    // A Fast pointer whose deleter hands the object back instead of deleting it, as a handle that
+    // keeps another owner's reference does.
+    int32 Deleted = 0;
+    int32 Value = 7;
+    {
+        TSharedPtr<int32> Handle = MakeShareable(&Value, [&Deleted](int32*) { ++Deleted; });
+        TSharedPtr<int32> Copy = Handle;
+        Handle.Reset();
+        EXPECT_EQ(*Copy, 7);
+        EXPECT_EQ(Deleted, 0);
+    }
+    EXPECT_EQ(Deleted, 1);
 }
 
 TEST(DelegateTest, BindingsCallTheirTargetAndSharedOnesLapseWithTheirObject)

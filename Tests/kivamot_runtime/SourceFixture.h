@@ -41,19 +41,19 @@ protected:
 
     // A source without its worker thread (made as during a commandlet), so a test drives the
     // connection attempts itself.
-    TSharedPtr<FKivamotSource> MakeIdleSource(uint16 Port, const FString& Host = FString())
+    FKivamotSourcePtr MakeIdleSource(uint16 Port, const FString& Host = FString())
     {
         UE::StandIn::SetRunningCommandlet(true);
-        TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(Port, Host);
+        FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Port, Host);
         UE::StandIn::SetRunningCommandlet(false);
         return Source;
     }
 
     // A source with its worker thread, added to the client like the editor's.
-    TSharedPtr<FKivamotSource> MakeRunningSource(uint16 Port)
+    FKivamotSourcePtr MakeRunningSource(uint16 Port)
     {
-        TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(Port, FString());
-        Client->AddSource(Source);
+        FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Port, FString());
+        Client->AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
         return Source;
     }
 

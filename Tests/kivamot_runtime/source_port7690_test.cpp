@@ -15,7 +15,7 @@ TEST_F(FSourcePortTest, CustomPortFallsBackOnceThenFailuresAreThrottled)
 {
     FLogCapture Capture;
     UE::StandIn::SetTestClock(T0);
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7777);
+    FKivamotSourcePtr Source = MakeIdleSource(7777);
     EXPECT_FALSE(Source->open());
     EXPECT_EQ(Source->GetPort(), 7690);
     EXPECT_EQ(Capture.Matching("falling back", ELogVerbosity::Warning),
@@ -41,7 +41,7 @@ TEST_F(FSourcePortTest, SuccessResetsTheThrottle)
 {
     FLogCapture Capture;
     UE::StandIn::SetTestClock(T0);
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
+    FKivamotSourcePtr Source = MakeIdleSource(7690);
     EXPECT_FALSE(Source->open());
     EXPECT_FALSE(Source->open());
     EXPECT_EQ(Capture.Count("Kivamot SDK Open failed"), 1u);
@@ -61,7 +61,7 @@ TEST_F(FSourcePortTest, SuccessResetsTheThrottle)
 TEST_F(FSourcePortTest, ManualStartWithANewPortAllowsAnotherFallback)
 {
     FLogCapture Capture;
-    TSharedPtr<FKivamotSource> Source = MakeRunningSource(7777);
+    FKivamotSourcePtr Source = MakeRunningSource(7777);
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("custom port 7777") == 1; }));
     EXPECT_TRUE(Source->ManualStart(7778));
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("custom port 7778") == 1; }));

@@ -1,6 +1,8 @@
 #include "kivamot_pose_message.h"
 #include "kivamot_source_settings.h"
 
+#include "HAL/RunnableThread.h"
+#include "HAL/ThreadManager.h"
 #include "Misc/CommandLine.h"
 #include "PoseRecordFixture.h"
 #include "kivamot_ws_sdk_diagnostics.h"
@@ -8,7 +10,15 @@
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "SourceFixture.h"
 
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace std::chrono_literals;
 
 // Trace lines are part of what these tests check.
 static const bool bTraceCommandLine = FCommandLine::Set(TEXT("-KivamotTrace"));
@@ -25,6 +35,167 @@ FLiveLinkSubjectFrameData Evaluate(ILiveLinkClient& Client, FName Subject)
     Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(Subject), ULiveLinkAnimationRole::StaticClass(), Frame);
     return Frame;
 }
+
+// The names of the source worker threads whose objects exist.
+std::vector<std::string> SourceWorkerNames()
+{
+    std::vector<std::string> Names;
+    FThreadManager::Get().ForEachThread([&Names](uint32, FRunnableThread* Thread) {
+        const std::string Name = Utf8(Thread->GetThreadName());
+        if (Name.rfind("FKivamotSource_", 0) == 0)
+        {
+            Names.push_back(Name);
+        }
+    });
+    return Names;
+}
+
+// Holds whichever thread writes a log line containing Needle inside the log call until Release, or
+// for at most five seconds, so a test can act while that thread is known to be busy.
+class FLogGate : public FOutputDevice
+{
+public:
+    explicit FLogGate(std::string InNeedle) : Needle(MoveTemp(InNeedle)) { GLog->AddOutputDevice(this); }
+    ~FLogGate() override
+    {
+        Release();
+        GLog->RemoveOutputDevice(this);
+    }
+
+    void Serialize(const TCHAR* V, ELogVerbosity::Type, const FName&) override
+    {
+        if (std::string(TCHAR_TO_UTF8(V)).find(Needle) == std::string::npos)
+        {
+            return;
+        }
+        std::unique_lock<std::mutex> Lock(Mutex);
+        bHeld = true;
+        Changed.notify_all();
+        Changed.wait_for(Lock, 5s, [this] { return bReleased; });
+        bHeld = false;
+    }
+
+    bool WaitUntilHeld()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        return Changed.wait_for(Lock, 10s, [this] { return bHeld; });
+    }
+    bool IsHeld()
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        return bHeld;
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        bReleased = true;
+        Changed.notify_all();
+    }
+
+private:
+    const std::string Needle;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    bool bHeld = false;
+    bool bReleased = false;
+};
+
+// A Live Link client that passes everything on to the real one, counts the pushes and can hold a
+// static data push of one subject name inside the call (the SDK thread then has a packet in flight).
+class FRecordingClient : public ILiveLinkClient
+{
+public:
+    explicit FRecordingClient(ILiveLinkClient& InInner) : Inner(InInner) {}
+
+    FGuid AddSource(TSharedPtr<ILiveLinkSource> InSource) override { return Inner.AddSource(InSource); }
+    void RemoveSource(FGuid InEntryGuid) override { Inner.RemoveSource(InEntryGuid); }
+    void RemoveSource(TSharedPtr<ILiveLinkSource> InSource) override { Inner.RemoveSource(InSource); }
+    TArray<FGuid> GetSources(bool bEvenIfPendingKill) const override { return Inner.GetSources(bEvenIfPendingKill); }
+    FText GetSourceType(FGuid EntryGuid) const override { return Inner.GetSourceType(EntryGuid); }
+    FText GetSourceMachineName(FGuid EntryGuid) const override { return Inner.GetSourceMachineName(EntryGuid); }
+    FText GetSourceStatus(FGuid EntryGuid) const override { return Inner.GetSourceStatus(EntryGuid); }
+    ULiveLinkSourceSettings* GetSourceSettings(const FGuid& EntryGuid) const override { return Inner.GetSourceSettings(EntryGuid); }
+    TArray<FLiveLinkSubjectKey> GetSubjects(bool bDisabled, bool bVirtual) const override { return Inner.GetSubjects(bDisabled, bVirtual); }
+    bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const override { return Inner.IsSubjectValid(SubjectName); }
+    TSubclassOf<ULiveLinkRole> GetSubjectRole(FLiveLinkSubjectName SubjectName) const override { return Inner.GetSubjectRole(SubjectName); }
+    bool EvaluateFrame_AnyThread(FLiveLinkSubjectName SubjectName, TSubclassOf<ULiveLinkRole> Role, FLiveLinkSubjectFrameData& OutFrame) override
+    {
+        return Inner.EvaluateFrame_AnyThread(SubjectName, Role, OutFrame);
+    }
+
+    void PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role,
+                                         FLiveLinkStaticDataStruct&& StaticData) override
+    {
+        ++Pushes;
+        {
+            std::unique_lock<std::mutex> Lock(Mutex);
+            if (SubjectKey.SubjectName.Name == HeldSubject && !bReleased)
+            {
+                bHolding = true;
+                Changed.notify_all();
+                Changed.wait(Lock, [this] { return bReleased; });
+            }
+        }
+        Inner.PushSubjectStaticData_AnyThread(SubjectKey, Role, MoveTemp(StaticData));
+        std::lock_guard<std::mutex> Lock(Mutex);
+        if (SubjectKey.SubjectName.Name == HeldSubject)
+        {
+            bHeldPushDone = true;
+            Changed.notify_all();
+        }
+    }
+    void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) override
+    {
+        ++Pushes;
+        Inner.PushSubjectFrameData_AnyThread(SubjectKey, MoveTemp(FrameData));
+    }
+    void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) override
+    {
+        Inner.RemoveSubject_AnyThread(SubjectKey);
+        std::lock_guard<std::mutex> Lock(Mutex);
+        bRemovalSeen = true;
+        Changed.notify_all();
+    }
+
+    void HoldStaticPushOf(FName Subject)
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        HeldSubject = Subject;
+    }
+    bool WaitUntilHolding()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        return Changed.wait_for(Lock, 10s, [this] { return bHolding; });
+    }
+    void WaitForRemoval(std::chrono::milliseconds Timeout)
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        Changed.wait_for(Lock, Timeout, [this] { return bRemovalSeen; });
+    }
+    void Release()
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        bReleased = true;
+        Changed.notify_all();
+    }
+    bool WaitUntilHeldPushDone()
+    {
+        std::unique_lock<std::mutex> Lock(Mutex);
+        return Changed.wait_for(Lock, 10s, [this] { return bHeldPushDone; });
+    }
+
+    std::atomic<int32> Pushes{0};
+
+private:
+    ILiveLinkClient& Inner;
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    FName HeldSubject;
+    bool bHolding = false;
+    bool bReleased = false;
+    bool bHeldPushDone = false;
+    bool bRemovalSeen = false;
+};
 }
 
 TEST_F(FSourceTest, HostsThatCountAsLocal)
@@ -50,7 +221,7 @@ TEST_F(FSourceTest, HostsThatCountAsLocal)
     };
     for (const FCase& Case : Cases)
     {
-        TSharedPtr<FKivamotSource> Source = MakeIdleSource(Case.Port, Case.Host);
+        FKivamotSourcePtr Source = MakeIdleSource(Case.Port, Case.Host);
         EXPECT_EQ(Source->open(), Case.bConnects) << Utf8(Case.Host);
         EXPECT_EQ(Source->IsPortOpen(), Case.bConnects);
         EXPECT_EQ(Utf8(Source->GetSourceStatus().ToString()), Case.bConnects ? "Active" : "Connecting");
@@ -59,8 +230,8 @@ TEST_F(FSourceTest, HostsThatCountAsLocal)
 
 TEST_F(FSourceTest, NamesTypeAndDefaults)
 {
-    TSharedPtr<FKivamotSource> Local = MakeIdleSource(7690);
-    TSharedPtr<FKivamotSource> Remote = MakeIdleSource(7777, TEXT("10.1.2.3"));
+    FKivamotSourcePtr Local = MakeIdleSource(7690);
+    FKivamotSourcePtr Remote = MakeIdleSource(7777, TEXT("10.1.2.3"));
     EXPECT_EQ(Utf8(Local->GetSourceType().ToString()), "Kivamot");
     EXPECT_EQ(Utf8(Local->GetSourceMachineName().ToString()), "WS:localhost:7690");
     EXPECT_EQ(Utf8(Remote->GetSourceMachineName().ToString()), "WS:10.1.2.3:7777");
@@ -85,8 +256,8 @@ TEST_F(FSourceTest, NamesTypeAndDefaults)
 TEST_F(FSourceTest, PacketsBecomeOneSubjectAndTransformRuleFrames)
 {
     FLogCapture Capture;
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
-    const FGuid Guid = Client->AddSource(Source);
+    FKivamotSourcePtr Source = MakeIdleSource(7690);
+    const FGuid Guid = Client->AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
     EXPECT_TRUE(Source->IsSourceStillValid());
 
     for (bool bZeroAlloc : {false, true})
@@ -141,8 +312,8 @@ TEST_F(FSourceTest, PacketsBecomeOneSubjectAndTransformRuleFrames)
 TEST_F(FSourceTest, PacketGapIsTracedWithItsLength)
 {
     FLogCapture Capture;
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
-    Client->AddSource(Source);
+    FKivamotSourcePtr Source = MakeIdleSource(7690);
+    Client->AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
     const QuatMsg Msg = MakePoseRecord();
     UE::StandIn::SetTestClock(T0 + 100.0);
     Source->HandlePoseMessage(&Msg);
@@ -160,8 +331,8 @@ TEST_F(FSourceTest, PacketGapIsTracedWithItsLength)
 
 TEST_F(FSourceTest, SceneTimeFrameNumberWrapsInsteadOfOverflowing)
 {
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(7690);
-    Client->AddSource(Source);
+    FKivamotSourcePtr Source = MakeIdleSource(7690);
+    Client->AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
     const QuatMsg Msg = MakePoseRecord();
     // trunc(seconds x 60) passes the largest int32 at 35791394.1333 platform seconds (about 219 days
     // of uptime); from there the frame number starts again at 0, every 2^31 frames.
@@ -196,7 +367,7 @@ TEST_F(FSourceTest, MissingSdkLeavesAnIdleSourceThatSaysWhy)
 {
     FModuleManager::Get().UnloadModule(FName(TEXT("kivamot_runtime")));
     FLogCapture Capture;
-    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
+    FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(7690, FString());
     EXPECT_EQ(Capture.Count("[Kivamot] Mocap runtime library not loaded (Microsoft vc_redist.x64 is the usual cause). "
                             "Unreal Editor started normally; install it to enable mocap: ",
                             ELogVerbosity::Warning),
@@ -214,7 +385,7 @@ TEST_F(FSourceTest, CommandletSkipsTheThreadAndManualStart)
 {
     FLogCapture Capture;
     UE::StandIn::SetRunningCommandlet(true);
-    TSharedPtr<FKivamotSource> Source = MakeShared<FKivamotSource>(7690, FString());
+    FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(7690, FString());
     EXPECT_EQ(Capture.Count("Kivamot: Skipped connection thread during Commandlet/Cooking mode.", ELogVerbosity::Warning), 1u);
     EXPECT_FALSE(Source->ManualStart(7690));
     UE::StandIn::SetRunningCommandlet(false);
@@ -225,8 +396,8 @@ TEST_F(FSourceTest, RateIsPacketsOverEachHalfSecondWindowAndZeroOnceStale)
     uint16 Port = 0;
     // Connected, but the application drops every frame: only the test's packets, on the test clock, count.
     auto App = StartApp(Port, {"--drop-every", "1"});
-    TSharedPtr<FKivamotSource> Source = MakeIdleSource(Port);
-    Client->AddSource(Source);
+    FKivamotSourcePtr Source = MakeIdleSource(Port);
+    Client->AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
     ASSERT_TRUE(Source->open()) << App->Output();
     const QuatMsg Msg = MakePoseRecord();
     const auto PacketAt = [&](double Seconds) {
@@ -269,8 +440,12 @@ TEST_F(FSourceTest, ManualStartKeepsTheThreadAndMovesToANewPort)
     auto AppA = StartApp(PortA);
     auto AppB = StartApp(PortB);
     FLogCapture Capture;
-    TSharedPtr<FKivamotSource> Source = MakeRunningSource(PortA);
+    FKivamotSourcePtr Source = MakeRunningSource(PortA);
     EXPECT_EQ(Capture.Count("New Kivamot Source created on port: " + std::to_string(PortA), ELogVerbosity::Display), 1u);
+    const std::vector<std::string> FirstWorker = SourceWorkerNames();
+    ASSERT_EQ(FirstWorker.size(), 1u);
+    EXPECT_EQ(FirstWorker[0].rfind("FKivamotSource_" + std::to_string(PortA) + "_", 0), 0u) << FirstWorker[0];
+    EXPECT_EQ(FirstWorker[0].find("_Restart"), std::string::npos);
     // The open flag goes up just before the line is written: wait for the line.
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortA) + "!", ELogVerbosity::Display) == 1; }));
     EXPECT_TRUE(Source->IsPortOpen());
@@ -282,25 +457,101 @@ TEST_F(FSourceTest, ManualStartKeepsTheThreadAndMovesToANewPort)
     EXPECT_EQ(Source->GetPort(), PortB);
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("Kivamot SDK Connected on localhost:" + std::to_string(PortB) + "!") == 1; }));
     EXPECT_TRUE(Source->IsPortOpen());
-    EXPECT_EQ(Capture.Count("_Restart"), 0u);
+    EXPECT_EQ(SourceWorkerNames(), FirstWorker) << "a new port keeps the worker";
 
-    // A user stop ends the loop; a start makes a new worker that connects again.
+    // A user stop ends the loop; a start replaces the worker with one named for the restart.
     Source->ManualStop(true);
     EXPECT_FALSE(Source->IsPortOpen());
     EXPECT_TRUE(Source->ManualStart(PortB));
     EXPECT_FALSE(Source->IsUserStopped());
+    EXPECT_EQ(SourceWorkerNames(), std::vector<std::string>{"FKivamotSource_" + std::to_string(PortB) + "_Restart"});
     EXPECT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+}
+
+// The engine calls Stop() from inside the thread's Kill and delete: it must only ask the loop to
+// end. Here the worker is held inside its first failed attempt while Stop() runs.
+TEST_F(FSourceTest, StopAsksTheLoopToEndWithoutWaitingForIt)
+{
+    UE::StandIn::SetTestClock(T0);
+    // Nothing listens there: every attempt fails, and a failure is logged once a minute.
+    FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(7690, FString(TEXT("127.0.0.2")));
+    {
+        // Installed after the constructor's own log line, which the held worker would block.
+        FLogGate Gate("Kivamot SDK Open failed");
+        UE::StandIn::AdvanceTestClock(61.0); // the next failure logs even if the first one already did
+        ASSERT_TRUE(Gate.WaitUntilHeld());
+        Source->Stop();
+        EXPECT_TRUE(Gate.IsHeld()) << "Stop() waited for the worker";
+    }
+    Source.Reset(); // the destructor waits for the worker and deletes it
+    EXPECT_TRUE(SourceWorkerNames().empty());
+}
+
+// The engine deletes a source some time after RequestSourceShutdown returns true; the source must
+// push nothing from then on, nor after its destructor, even for a packet that was already being
+// handled. The packet in flight is one that registers a second subject.
+TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownOrDestruction)
+{
+    uint16 Port = 0;
+    auto App = StartApp(Port, {"--rate", "240"});
+    for (const bool bDestroy : {false, true})
+    {
+        const char* const What = bDestroy ? "destroyed" : "shut down";
+        FRecordingClient Recording(*Client);
+        const FGuid Guid = FGuid::NewGuid();
+        auto SubjectsOfSource = [&] {
+            int32 Count = 0;
+            for (const FLiveLinkSubjectKey& Key : Client->GetSubjects(false, false))
+            {
+                Count += Key.Source == Guid ? 1 : 0;
+            }
+            return Count;
+        };
+        FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Port, FString());
+        Source->ReceiveClient(&Recording, Guid);
+        ASSERT_TRUE(WaitUntil([&] { return Recording.Pushes >= 2; })) << App->Output(); // static data, then a frame
+
+        Recording.HoldStaticPushOf(FName(TEXT("second")));
+        Source->SetSubjectName(FName(TEXT("second")));
+        ASSERT_TRUE(Recording.WaitUntilHolding()) << What;
+        // Let the held packet go on once the source removed its subjects, or after half a second when
+        // the source waits for the packet first.
+        std::thread Releaser([&] {
+            Recording.WaitForRemoval(500ms);
+            Recording.Release();
+        });
+        if (bDestroy)
+        {
+            Source.Reset();
+        }
+        else
+        {
+            EXPECT_TRUE(Source->RequestSourceShutdown());
+        }
+        Releaser.join();
+        ASSERT_TRUE(Recording.WaitUntilHeldPushDone()) << What;
+        EXPECT_EQ(SubjectsOfSource(), 0) << What << ": the packet in flight re-added a subject";
+        if (!bDestroy)
+        {
+            EXPECT_TRUE(Source->IsSourceStillValid()) << "valid while it has a client";
+            EXPECT_TRUE(Source->IsPortOpen()) << "still connected: packets keep arriving at the SDK";
+            const int32 PushesAtShutdown = Recording.Pushes;
+            std::this_thread::sleep_for(300ms); // some 70 packets at 240 Hz
+            EXPECT_EQ(Recording.Pushes, PushesAtShutdown) << "a push after shutdown";
+            EXPECT_EQ(SubjectsOfSource(), 0);
+        }
+    }
 }
 
 TEST_F(FSourceTest, CurrentSourceIsSafeToCopyWhileReplaced)
 {
-    TSharedPtr<FKivamotSource> A = MakeIdleSource(7690);
-    TSharedPtr<FKivamotSource> B = MakeIdleSource(7691);
+    FKivamotSourcePtr A = MakeIdleSource(7690);
+    FKivamotSourcePtr B = MakeIdleSource(7691);
     std::atomic<bool> bDone{false};
     std::thread Reader([&] {
         while (!bDone)
         {
-            TSharedPtr<FKivamotSource> Copy = FKivamotSource::GetInstance();
+            FKivamotSourcePtr Copy = FKivamotSource::GetInstance();
             if (Copy.IsValid())
             {
                 (void)Copy->GetPort();
@@ -321,7 +572,7 @@ TEST_F(FSourceTest, ModuleShutDownStopsTheCurrentSourceAndLeavesItsSdkUsable)
 {
     uint16 Port = 0;
     auto App = StartApp(Port);
-    TSharedPtr<FKivamotSource> Source = MakeRunningSource(Port);
+    FKivamotSourcePtr Source = MakeRunningSource(Port);
     FKivamotSource::SetInstance(Source);
     ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
 

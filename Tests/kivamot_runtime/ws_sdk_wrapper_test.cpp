@@ -121,12 +121,18 @@ TEST_F(FWrapperTest, RegistrationFillsTwelvePointsOrSendsTheGivenOnes)
     ASSERT_EQ(Sdk.CalculateAndRegisterToKivamot(Left, Normals, Right, Normals, Joints, TEXT("xyz"), Out), 0);
     ASSERT_EQ(Out.Num(), 12);
 
+    // Given points with sole lengths no computation yields (2 m and 5 m): the application reports the
+    // lengths it received, so it shows whether the SDK was told to send them or to compute its own.
     TArray<FVector> Given = Out;
     Given[0] = FVector(1.f, 2.f, 3.f);
+    Given[1] = FVector(1.f, 2.f, 5.f);
+    Given[6] = FVector(0.f, 0.f, 0.f);
+    Given[7] = FVector(0.f, 3.f, 4.f);
     TArray<FVector> Sent = Given;
     EXPECT_EQ(Sdk.CalculateAndRegisterToKivamot(Left, Normals, Right, Normals, Joints, TEXT("xyz"), Sent), 0);
     EXPECT_EQ(Sent.Num(), 12);
     EXPECT_EQ(Sent[0], FVector(1.f, 2.f, 3.f)) << "given points are input, not overwritten";
+    EXPECT_TRUE(App->WaitForLine("soles 2.00 m and 5.00 m long").has_value()) << "the given points were not sent\n" << App->Output();
 }
 
 TEST_F(FWrapperTest, HookRunsBeforeTheCallableAndCloseSilencesBothUntilReopened)

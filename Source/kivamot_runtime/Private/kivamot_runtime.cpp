@@ -79,7 +79,7 @@ void FKivamotRuntimeModule::StartupModule()
 
 void FKivamotRuntimeModule::ShutdownModule()
 {
-    if (TSharedPtr<FKivamotSource> Source = FKivamotSource::GetInstance())
+    if (FKivamotSourcePtr Source = FKivamotSource::GetInstance())
     {
         Source->ManualStop(false);
         FKivamotSource::SetInstance(nullptr);

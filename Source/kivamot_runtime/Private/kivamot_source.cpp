@@ -22,7 +22,7 @@
 
 #define LOCTEXT_NAMESPACE "KivamotSource"
 
-TSharedPtr<FKivamotSource> FKivamotSource::instance_;
+FKivamotSourcePtr FKivamotSource::instance_;
 std::mutex FKivamotSource::instance_lock_;
 std::atomic<uint16> FKivamotSource::configured_port_{7690};
 std::atomic<bool> FKivamotSource::bAutoSkeleton{true};
@@ -103,7 +103,7 @@ FKivamotSource::FKivamotSource(uint16 Port, const FString& Host) : subject_name_
                RuntimeDownloadLink);
         return;
     }
-    sdk_ = MakeShared<kivamot::KivamotWsSdk>(CoordinateSpace_EngineComponentOffsets, true);
+    sdk_ = MakeShared<kivamot::KivamotWsSdk, ESPMode::ThreadSafe>(CoordinateSpace_EngineComponentOffsets, true);
     sdk_->SetPoseMsgCallback([this](const QuatMsg* Msg, kivamot::KivamotWsSdk*) { HandlePoseMessage(Msg); });
     sdk_->SetExceptionCloseCallback([this](kivamot::KivamotWsSdk*) { port_open_ = false; });
 
@@ -122,6 +122,12 @@ FKivamotSource::~FKivamotSource()
     UE_LOG(LogTemp, Display, TEXT("Destroying Kivamot Source..."));
     running_ = false;
     shutting_down_ = true;
+    // First, so that no packet in flight re-adds a subject after they are cleared: unregistering
+    // returns only once the SDK runs none of our callbacks.
+    if (sdk_.IsValid())
+    {
+        sdk_->UnregisterCallbacks();
+    }
     if (worker_thread_)
     {
         worker_thread_->WaitForCompletion();
@@ -131,7 +137,6 @@ FKivamotSource::~FKivamotSource()
     ClearSubjects();
     if (sdk_.IsValid())
     {
-        sdk_->UnregisterCallbacks();
         sdk_->Close();
         sdk_.Reset();
     }
@@ -159,6 +164,13 @@ bool FKivamotSource::IsSourceStillValid() const { return client_.load() != nullp
 
 bool FKivamotSource::RequestSourceShutdown()
 {
+    // The client deletes the source some time after this returns true; from here on nothing may
+    // reach it. Unregistering waits for a callback in flight, so the subjects are cleared after it.
+    running_ = false;
+    if (sdk_.IsValid())
+    {
+        sdk_->UnregisterCallbacks();
+    }
     ClearSubjects();
     return true;
 }
@@ -192,30 +204,35 @@ uint32 FKivamotSource::Run()
     return 0;
 }
 
-void FKivamotSource::Stop()
-{
-    running_ = false;
-    if (worker_thread_)
-    {
-        worker_thread_->WaitForCompletion();
-    }
-}
+void FKivamotSource::Stop() { running_ = false; }
 
-TSharedPtr<FKivamotSource> FKivamotSource::GetInstance()
+// The lock guards the holder itself; the thread-safe count lets each copy be released on its own thread.
+FKivamotSourcePtr FKivamotSource::GetInstance()
 {
     std::lock_guard<std::mutex> Lock(instance_lock_);
     return instance_;
 }
 
-void FKivamotSource::SetInstance(TSharedPtr<FKivamotSource> InInstance)
+void FKivamotSource::SetInstance(FKivamotSourcePtr InInstance)
 {
-    TSharedPtr<FKivamotSource> Previous;
+    FKivamotSourcePtr Previous;
     {
         std::lock_guard<std::mutex> Lock(instance_lock_);
         Previous = instance_;
         instance_ = InInstance;
     }
     // The previous source may be destroyed here, outside the lock: its destructor joins its thread.
+}
+
+TSharedPtr<ILiveLinkSource> FKivamotSource::MakeLiveLinkHandle(const FKivamotSourcePtr& Source)
+{
+    if (!Source.IsValid())
+    {
+        return nullptr;
+    }
+    // Two counts of different modes cannot share one object's ownership, so the client's handle owns
+    // a thread-safe reference and drops it when the client deletes the handle.
+    return MakeShareable(static_cast<ILiveLinkSource*>(Source.Get()), [Keep = Source](ILiveLinkSource*) mutable { Keep.Reset(); });
 }
 
 uint16 FKivamotSource::GetConfiguredPort() { return configured_port_; }

@@ -23,6 +23,12 @@ namespace kivamot
 class KivamotWsSdk;
 }
 
+class FKivamotSource;
+
+// Sources are owned through thread-safe pointers: the current source is copied and released on the
+// animation threads while the game thread replaces it.
+using FKivamotSourcePtr = TSharedPtr<FKivamotSource, ESPMode::ThreadSafe>;
+
 class KIVAMOT_RUNTIME_API FKivamotSource : public ILiveLinkSource, public FRunnable
 {
 public:
@@ -46,11 +52,17 @@ public:
     // FRunnable interface
     bool Init() override { return true; }
     uint32 Run() override;
+    // Only asks the loop to end: the engine calls it from inside the thread's own Kill and delete.
+    // The owner (destructor, ManualStart) waits for the thread and deletes it.
     void Stop() override;
 
     // The current source; copying it is safe from any thread.
-    static TSharedPtr<FKivamotSource> GetInstance();
-    static void SetInstance(TSharedPtr<FKivamotSource> InInstance);
+    static FKivamotSourcePtr GetInstance();
+    static void SetInstance(FKivamotSourcePtr InInstance);
+    // What to hand to ILiveLinkClient::AddSource and RemoveSource, which take the engine's default
+    // (not thread-safe) pointer: one of that kind, counted on the game thread only, that keeps one
+    // thread-safe reference to Source until the client lets go of it.
+    static TSharedPtr<ILiveLinkSource> MakeLiveLinkHandle(const FKivamotSourcePtr& Source);
     // The port the user chose; 0 is stored as 7690.
     static uint16 GetConfiguredPort();
     static void SetConfiguredPort(uint16 Port);
@@ -94,7 +106,7 @@ private:
     // Removes every subject this source registered from the client.
     void ClearSubjects();
 
-    static TSharedPtr<FKivamotSource> instance_;
+    static FKivamotSourcePtr instance_;
     static std::mutex instance_lock_;
     static std::atomic<uint16> configured_port_;
 
@@ -120,5 +132,6 @@ private:
     std::atomic<EThreadPriority> thread_priority_{TPri_Highest};
     std::atomic<bool> running_{true};
     std::atomic<bool> shutting_down_{false};
-    TSharedPtr<kivamot::KivamotWsSdk> sdk_;
+    // Used on the worker, game, SDK and animation threads.
+    TSharedPtr<kivamot::KivamotWsSdk, ESPMode::ThreadSafe> sdk_;
 };

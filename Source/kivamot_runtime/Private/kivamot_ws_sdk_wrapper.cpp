@@ -108,7 +108,7 @@ KivamotWsSdk::KivamotWsSdk(CoordinateSpaceType Space, bool bVerbose)
         FPlatformProcess::FreeDllHandle(Library);
         return;
     }
-    handle_ = MakeShared<FHandleHolder>(api_.Release, Handle, Library);
+    handle_ = MakeShared<FHandleHolder, ESPMode::ThreadSafe>(api_.Release, Handle, Library);
     api_.SetPoseMsgCallback(Handle, this, &KivamotWsSdk::PoseMsgTrampoline);
     api_.SetExceptionCloseCallback(Handle, this, &KivamotWsSdk::ExceptionCloseTrampoline);
 }

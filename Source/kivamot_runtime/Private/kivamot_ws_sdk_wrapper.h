@@ -77,8 +77,9 @@ private:
     static void ExceptionCloseTrampoline(void* User);
 
     FKivamotWsSdkApi api_; // bound functions; meaningful only with a handle
-    // Shared so that whoever drops the last reference releases the SDK handle.
-    TSharedPtr<FHandleHolder> handle_;
+    // Shared so that whoever drops the last reference releases the SDK handle; that may happen on any
+    // of the threads that use the wrapper, hence the thread-safe count.
+    TSharedPtr<FHandleHolder, ESPMode::ThreadSafe> handle_;
     std::atomic<bool> closing_{false};
     FPoseMsgCallable pose_msg_callable_;
     FExceptionCloseCallable exception_close_callable_;

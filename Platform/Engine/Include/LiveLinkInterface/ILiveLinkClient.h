@@ -17,15 +17,14 @@ class LIVELINKINTERFACE_API ILiveLinkClient : public IModularFeature
 public:
     static FName ModularFeatureName;
 
-    ~ILiveLinkClient() override = default;
+    virtual ~ILiveLinkClient() {}
 
     // Adds a source and hands it the client and its new id; returns the id.
     virtual FGuid AddSource(TSharedPtr<ILiveLinkSource> InSource) = 0;
     // Asks the source to shut down and forgets it and its subjects.
     virtual void RemoveSource(FGuid InEntryGuid) = 0;
     virtual void RemoveSource(TSharedPtr<ILiveLinkSource> InSource) = 0;
-    virtual void RemoveAllSources() = 0;
-    virtual TArray<FGuid> GetSources() const = 0;
+    virtual TArray<FGuid> GetSources(bool bEvenIfPendingKill = false) const = 0;
     virtual FText GetSourceType(FGuid EntryGuid) const = 0;
     virtual FText GetSourceMachineName(FGuid EntryGuid) const = 0;
     virtual FText GetSourceStatus(FGuid EntryGuid) const = 0;
@@ -39,13 +38,10 @@ public:
     virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
 
     virtual TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const = 0;
-    virtual bool IsSubjectValid(const FLiveLinkSubjectName& SubjectName) const = 0;
-    virtual TSubclassOf<ULiveLinkRole> GetSubjectRole(const FLiveLinkSubjectName& SubjectName) const = 0;
+    virtual bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const = 0;
+    virtual TSubclassOf<ULiveLinkRole> GetSubjectRole(FLiveLinkSubjectName SubjectName) const = 0;
     // The subject's static data and latest frame, when the subject exists, has a frame and its role
     // is (a kind of) Role.
     virtual bool EvaluateFrame_AnyThread(FLiveLinkSubjectName SubjectName, TSubclassOf<ULiveLinkRole> Role,
                                          FLiveLinkSubjectFrameData& OutFrame) = 0;
-
-    // Runs every source's Update, as the engine does once per tick on the game thread.
-    virtual void Tick() = 0;
 };

@@ -7,11 +7,12 @@
 
 class ILiveLinkClient;
 class ULiveLinkSourceSettings;
+struct FPropertyChangedEvent;
 
 class LIVELINKINTERFACE_API ILiveLinkSource
 {
 public:
-    virtual ~ILiveLinkSource() = default;
+    virtual ~ILiveLinkSource() {}
 
     // The client hands itself and the source's id over once, when the source is added.
     virtual void ReceiveClient(ILiveLinkClient* InClient, FGuid InSourceGuid) = 0;
@@ -26,4 +27,6 @@ public:
     virtual FText GetSourceMachineName() const = 0;
     virtual FText GetSourceStatus() const = 0;
     virtual TSubclassOf<ULiveLinkSourceSettings> GetSettingsClass() const { return nullptr; }
+    // A property of the source's settings object was edited in the Live Link panel.
+    virtual void OnSettingsChanged(ULiveLinkSourceSettings* Settings, const FPropertyChangedEvent& PropertyChangedEvent) {}
 };

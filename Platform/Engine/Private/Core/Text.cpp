@@ -11,7 +11,7 @@ struct FText::FData
     bool bLocalizable = false;
     bool bCultureInvariant = false;
     // Set on a text made by FText::Format.
-    TSharedPtr<const FData> SourceFmt;
+    FDataPtr SourceFmt;
     FFormatNamedArguments Arguments;
 };
 
@@ -91,42 +91,42 @@ FText::FText() : Data(GetEmpty().Data) {}
 
 const FText& FText::GetEmpty()
 {
-    static const FText Empty(TSharedPtr<const FData>(std::make_shared<const FData>()));
+    static const FText Empty(FDataPtr(MakeShared<FData, ESPMode::ThreadSafe>()));
     return Empty;
 }
 
 FText FText::FromString(const FString& String)
 {
-    auto D = std::make_shared<FData>();
+    auto D = MakeShared<FData, ESPMode::ThreadSafe>();
     D->Display = String;
-    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+    return FText(FDataPtr(D));
 }
 
 FText FText::FromString(FString&& String)
 {
-    auto D = std::make_shared<FData>();
+    auto D = MakeShared<FData, ESPMode::ThreadSafe>();
     D->Display = MoveTemp(String);
-    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+    return FText(FDataPtr(D));
 }
 
 FText FText::FromName(const FName& Name) { return FromString(Name.ToString()); }
 
 FText FText::AsCultureInvariant(const FString& String)
 {
-    auto D = std::make_shared<FData>();
+    auto D = MakeShared<FData, ESPMode::ThreadSafe>();
     D->Display = String;
     D->bCultureInvariant = true;
-    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+    return FText(FDataPtr(D));
 }
 
 FText FText::AsLocalizable(const FString& Namespace, const FString& Key, const FString& Source)
 {
-    auto D = std::make_shared<FData>();
+    auto D = MakeShared<FData, ESPMode::ThreadSafe>();
     D->Display = Source;
     D->Namespace = Namespace;
     D->Key = Key;
     D->bLocalizable = true;
-    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+    return FText(FDataPtr(D));
 }
 
 FText FText::AsNumber(int32 Val, const FNumberFormattingOptions* Options) { return AsNumber(static_cast<int64>(Val), Options); }
@@ -159,7 +159,7 @@ FText FText::AsPercent(float Val, const FNumberFormattingOptions* Options)
     return FromString(FormatDouble(Val * 100.0, O) + TEXT("%"));
 }
 
-FFormatArgumentValue::FFormatArgumentValue(const FText& V) : Value(TSharedPtr<FText>(std::make_shared<FText>(V))) {}
+FFormatArgumentValue::FFormatArgumentValue(const FText& V) : Value(TSharedPtr<FText>(MakeShared<FText>(V))) {}
 
 FString FFormatArgumentValue::ToFormattedString() const
 {
@@ -264,11 +264,11 @@ FText FText::Format(const FText& Fmt, const FFormatOrderedArguments& Args)
 
 FText FText::Formatted(const FText& Fmt, const FFormatNamedArguments& Args, FString&& Display)
 {
-    auto D = std::make_shared<FData>();
+    auto D = MakeShared<FData, ESPMode::ThreadSafe>();
     D->Display = MoveTemp(Display);
     D->SourceFmt = Fmt.Data;
     D->Arguments = Args;
-    return FText(TSharedPtr<const FData>(std::shared_ptr<const FData>(D)));
+    return FText(FDataPtr(D));
 }
 
 void FText::GetHistoricFormatData(TArray<FHistoricTextFormatData>& OutHistoricFormatData) const

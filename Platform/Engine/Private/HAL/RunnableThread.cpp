@@ -2,12 +2,14 @@
 
 #include "CoreGlobals.h"
 #include "Containers/StringConv.h"
+#include "HAL/ThreadManager.h"
 
 #include <pthread.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
@@ -22,6 +24,7 @@ struct FRunnableThread::FImpl
     std::atomic<pid_t> Tid{0};
     std::atomic<bool> bPriorityApplied{false};
     std::atomic<bool> bFinished{false};
+    bool bKilled = false; // the engine's thread handle is closed by Kill only
     EThreadPriority PendingPriority = TPri_Normal;
     FRunnableThread* Owner = nullptr;
 };
@@ -134,15 +137,28 @@ FRunnableThread* FRunnableThread::Create(FRunnable* InRunnable, const TCHAR* InT
         Thread->Impl->Started.wait(Lock, [&] { return Thread->Impl->bStarted; });
     }
     Thread->ThreadID = static_cast<uint32>(Thread->Impl->Tid.load());
+    FThreadManager::Get().AddThread(Thread->ThreadID, Thread);
     return Thread;
 }
 
 FRunnableThread::~FRunnableThread()
 {
-    if (Impl)
+    if (!Impl)
     {
-        WaitForCompletion();
+        return;
     }
+    if (!Impl->bKilled)
+    {
+        Kill(true);
+    }
+    // After Kill(false) the engine leaves the thread running on its own; the stand-in still joins it
+    // so that no OS thread outlives its object.
+    WaitForCompletion();
+    if (Impl->bJoinable)
+    {
+        ::pthread_detach(Impl->Thread); // deleted by its own thread
+    }
+    FThreadManager::Get().RemoveThread(this);
 }
 
 bool FRunnableThread::Kill(bool bShouldWait)
@@ -154,6 +170,10 @@ bool FRunnableThread::Kill(bool bShouldWait)
     if (bShouldWait)
     {
         WaitForCompletion();
+    }
+    if (Impl)
+    {
+        Impl->bKilled = true;
     }
     return true;
 }
@@ -181,3 +201,46 @@ void FRunnableThread::SetThreadPriority(EThreadPriority NewPriority)
 }
 
 bool FRunnableThread::WasPriorityApplied() const { return Impl && Impl->bPriorityApplied; }
+
+FThreadManager& FThreadManager::Get()
+{
+    static FThreadManager Manager;
+    return Manager;
+}
+
+void FThreadManager::AddThread(uint32 ThreadId, FRunnableThread* Thread)
+{
+    std::lock_guard<std::mutex> Lock(ThreadsLock);
+    Threads.push_back({ThreadId, Thread});
+}
+
+void FThreadManager::RemoveThread(FRunnableThread* Thread)
+{
+    std::lock_guard<std::mutex> Lock(ThreadsLock);
+    Threads.erase(std::remove_if(Threads.begin(), Threads.end(), [Thread](const auto& Entry) { return Entry.second == Thread; }),
+                  Threads.end());
+}
+
+void FThreadManager::ForEachThread(TFunction<void(uint32, FRunnableThread*)> Func)
+{
+    std::lock_guard<std::mutex> Lock(ThreadsLock);
+    for (const auto& Entry : Threads)
+    {
+        Func(Entry.first, Entry.second);
+    }
+}
+
+const FString& FThreadManager::GetThreadName(uint32 ThreadId)
+{
+    static const FString Unknown;
+    FThreadManager& Manager = Get();
+    std::lock_guard<std::mutex> Lock(Manager.ThreadsLock);
+    for (const auto& Entry : Manager.Threads)
+    {
+        if (Entry.first == ThreadId)
+        {
+            return Entry.second->GetThreadName();
+        }
+    }
+    return Unknown;
+}

@@ -90,7 +90,8 @@ public:
         }
     }
 
-    void RemoveAllSources() override
+    // Not on the interface in the engine either: the LiveLink module calls it on its own client.
+    void RemoveAllSources()
     {
         for (const FGuid& Guid : GetSources())
         {
@@ -98,7 +99,7 @@ public:
         }
     }
 
-    TArray<FGuid> GetSources() const override
+    TArray<FGuid> GetSources(bool bEvenIfPendingKill = false) const override
     {
         FScopeLock Lock(&SourcesLock);
         TArray<FGuid> Out;
@@ -198,14 +199,14 @@ public:
         return Keys;
     }
 
-    bool IsSubjectValid(const FLiveLinkSubjectName& SubjectName) const override
+    bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const override
     {
         FScopeLock Lock(&SubjectsLock);
         const FSubject* Subject = FindByName(SubjectName);
         return Subject && Subject->StaticData.IsValid();
     }
 
-    TSubclassOf<ULiveLinkRole> GetSubjectRole(const FLiveLinkSubjectName& SubjectName) const override
+    TSubclassOf<ULiveLinkRole> GetSubjectRole(FLiveLinkSubjectName SubjectName) const override
     {
         FScopeLock Lock(&SubjectsLock);
         const FSubject* Subject = FindByName(SubjectName);
@@ -226,7 +227,9 @@ public:
         return true;
     }
 
-    void Tick() override
+    // Runs every source's Update once per engine tick, on the game thread. The engine's client ticks
+    // itself from the engine loop; it is not part of ILiveLinkClient, so whoever hosts the engine calls it here.
+    void Tick()
     {
         TArray<TSharedPtr<ILiveLinkSource>> ToUpdate;
         {

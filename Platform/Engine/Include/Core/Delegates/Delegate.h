@@ -61,8 +61,8 @@ public:
         D.BindRaw(Object, Method, Vars...);
         return D;
     }
-    template <typename UserClass, typename MethodType, typename... VarTypes>
-    static TDelegate CreateSP(const TSharedRef<UserClass>& Object, MethodType Method, VarTypes... Vars)
+    template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
+    static TDelegate CreateSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)
     {
         TDelegate D;
         D.BindSP(Object, Method, Vars...);
@@ -111,15 +111,15 @@ public:
         BindRaw(Object, Method, Vars...);
     }
     // The delegate stops being bound once the object's last shared reference goes away.
-    template <typename UserClass, typename MethodType, typename... VarTypes>
-    void BindSP(const TSharedRef<UserClass>& Object, MethodType Method, VarTypes... Vars)
+    template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
+    void BindSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)
     {
-        std::weak_ptr<UserClass> Weak = Object.GetStd();
+        const TWeakPtr<UserClass, Mode> Weak(Object);
         Func = [Weak, Method, Vars...](ParamTypes... Params) -> RetValType {
-            std::shared_ptr<UserClass> Pinned = Weak.lock();
+            const TSharedPtr<UserClass, Mode> Pinned = Weak.Pin();
             return ((*Pinned).*Method)(static_cast<ParamTypes&&>(Params)..., Vars...);
         };
-        Alive = [Weak] { return !Weak.expired(); };
+        Alive = [Weak] { return Weak.IsValid(); };
         Owner = &Object.Get();
     }
     template <typename UserClass, typename MethodType, typename... VarTypes>
@@ -196,8 +196,8 @@ public:
     {
         return Add(FDelegate::CreateRaw(Object, Method, Vars...));
     }
-    template <typename UserClass, typename MethodType, typename... VarTypes>
-    FDelegateHandle AddSP(const TSharedRef<UserClass>& Object, MethodType Method, VarTypes... Vars)
+    template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
+    FDelegateHandle AddSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)
     {
         return Add(FDelegate::CreateSP(Object, Method, Vars...));
     }

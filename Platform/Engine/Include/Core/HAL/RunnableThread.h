@@ -1,4 +1,6 @@
-// Stand-in for the engine's HAL/RunnableThread.h: an OS thread that runs an FRunnable.
+// Stand-in for the engine's HAL/RunnableThread.h: an OS thread that runs an FRunnable. Ownership is
+// the engine's on Windows: deleting a thread that was not killed kills it (Kill(true): the runnable's
+// Stop(), then a wait), also after WaitForCompletion.
 #pragma once
 
 #include "CoreTypes.h"
@@ -24,11 +26,13 @@ public:
                                    uint64 InThreadAffinityMask = FPlatformAffinity::GetNoAffinityMask(),
                                    EThreadCreateFlags InCreateFlags = EThreadCreateFlags::None);
 
-    // Waits for the thread when asked; deleting the object also waits.
+    // Kills the thread unless Kill already ran: the runnable's Stop() is called from here.
     virtual ~FRunnableThread();
 
-    // Asks the runnable to stop (Stop()), optionally waiting for Run to return.
+    // Asks the runnable to stop (Stop()), optionally waiting for Run to return. Afterwards deleting
+    // the thread no longer calls Stop().
     bool Kill(bool bShouldWait = true);
+    // Waits for Run to return; Stop() is not called, and deleting the thread still calls it.
     void WaitForCompletion();
     void SetThreadPriority(EThreadPriority NewPriority);
     EThreadPriority GetThreadPriority() const { return ThreadPriority; }

@@ -111,7 +111,9 @@ public:
 
 private:
     struct FData;
-    explicit FText(TSharedPtr<const FData> InData) : Data(MoveTemp(InData)) {}
+    // Texts are copied on any thread, so their shared data count atomically, as the engine's do.
+    using FDataPtr = TSharedPtr<const FData, ESPMode::ThreadSafe>;
+    explicit FText(FDataPtr InData) : Data(MoveTemp(InData)) {}
 
     static FText Formatted(const FText& Fmt, const FFormatNamedArguments& Args, FString&& Display);
 
@@ -123,7 +125,7 @@ private:
         AddNamed(Named, static_cast<Rest&&>(Others)...);
     }
 
-    TSharedPtr<const FData> Data;
+    FDataPtr Data;
 };
 
 // The engine's way to read a text's origin.

@@ -15,9 +15,10 @@ struct LIVELINKINTERFACE_API FLiveLinkSkeletonStaticData : public FLiveLinkBaseS
     void SetBoneNames(const TArray<FName>& InBoneNames) { BoneNames = InBoneNames; }
     const TArray<FName>& GetBoneNames() const { return BoneNames; }
     // Parent index per bone, -1 for a root.
-    void SetBoneParents(const TArray<int32>& InBoneParents) { BoneParents = InBoneParents; }
+    void SetBoneParents(const TArray<int32> InBoneParents) { BoneParents = InBoneParents; }
     const TArray<int32>& GetBoneParents() const { return BoneParents; }
-    int32 FindBoneIndex(FName BoneName) const { return BoneNames.Find(BoneName); }
+    // The first bone without a parent, or INDEX_NONE.
+    int32 FindRootBone() const { return BoneParents.IndexOfByPredicate([](int32 BoneParent) { return BoneParent < 0; }); }
 
     UPROPERTY(VisibleAnywhere, Category = "LiveLink")
     TArray<FName> BoneNames;
