@@ -490,13 +490,20 @@ TEST_F(FSourceTest, StopAsksTheLoopToEndWithoutWaitingForIt)
 // The engine deletes a source some time after RequestSourceShutdown returns true; the source must
 // push nothing from then on, nor after its destructor, even for a packet that was already being
 // handled. The packet in flight is one that registers a second subject.
-TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownOrDestruction)
+TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
 {
     uint16 Port = 0;
     auto App = StartApp(Port, {"--rate", "240"});
-    for (const bool bDestroy : {false, true})
+    enum class EEnd
     {
-        const char* const What = bDestroy ? "destroyed" : "shut down";
+        Shutdown,
+        UserStop,
+        Destroy,
+    };
+    for (const EEnd End : {EEnd::Shutdown, EEnd::UserStop, EEnd::Destroy})
+    {
+        const bool bDestroy = End == EEnd::Destroy;
+        const char* const What = bDestroy ? "destroyed" : End == EEnd::UserStop ? "stopped" : "shut down";
         FRecordingClient Recording(*Client);
         const FGuid Guid = FGuid::NewGuid();
         auto SubjectsOfSource = [&] {
@@ -524,6 +531,10 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownOrDestruction)
         {
             Source.Reset();
         }
+        else if (End == EEnd::UserStop)
+        {
+            Source->ManualStop(true);
+        }
         else
         {
             EXPECT_TRUE(Source->RequestSourceShutdown());
@@ -531,7 +542,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownOrDestruction)
         Releaser.join();
         ASSERT_TRUE(Recording.WaitUntilHeldPushDone()) << What;
         EXPECT_EQ(SubjectsOfSource(), 0) << What << ": the packet in flight re-added a subject";
-        if (!bDestroy)
+        if (End == EEnd::Shutdown)
         {
             EXPECT_TRUE(Source->IsSourceStillValid()) << "valid while it has a client";
             EXPECT_TRUE(Source->IsPortOpen()) << "still connected: packets keep arriving at the SDK";
@@ -539,6 +550,15 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownOrDestruction)
             std::this_thread::sleep_for(300ms); // some 70 packets at 240 Hz
             EXPECT_EQ(Recording.Pushes, PushesAtShutdown) << "a push after shutdown";
             EXPECT_EQ(SubjectsOfSource(), 0);
+        }
+        else if (End == EEnd::UserStop)
+        {
+            // A stopped source starts again: its subject comes back with the stream.
+            const int32 PushesAtStop = Recording.Pushes;
+            EXPECT_TRUE(Source->ManualStart(Port));
+            EXPECT_TRUE(WaitUntil([&] { return Recording.Pushes > PushesAtStop + 1 && SubjectsOfSource() == 1; }))
+                << "no stream after a restart";
+            Source->ManualStop(true);
         }
     }
 }

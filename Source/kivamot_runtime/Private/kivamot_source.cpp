@@ -165,8 +165,10 @@ bool FKivamotSource::IsSourceStillValid() const { return client_.load() != nullp
 bool FKivamotSource::RequestSourceShutdown()
 {
     // The client deletes the source some time after this returns true; from here on nothing may
-    // reach it. Unregistering waits for a callback in flight, so the subjects are cleared after it.
+    // reach it, even if it is started again while still current. Unregistering waits for a callback
+    // in flight, so the subjects are cleared after it.
     running_ = false;
+    shutting_down_ = true;
     if (sdk_.IsValid())
     {
         sdk_->UnregisterCallbacks();
@@ -401,6 +403,11 @@ bool FKivamotSource::ManualStart(uint16 Port)
         worker_thread_ = nullptr;
     }
     running_ = true;
+    // A stop took the SDK's callbacks away.
+    if (sdk_.IsValid())
+    {
+        sdk_->RegisterCallbacks();
+    }
     return CreateWorkerThread(FString::Printf(TEXT("FKivamotSource_%d_Restart"), static_cast<int32>(Port)));
 }
 
@@ -411,6 +418,12 @@ void FKivamotSource::ManualStop(bool bUserStop)
     if (bUserStop)
     {
         user_stopped_ = true;
+    }
+    // A packet already past the running check would re-add the subjects cleared below: unregistering
+    // returns once no callback of ours runs. ManualStart registers them again.
+    if (sdk_.IsValid())
+    {
+        sdk_->UnregisterCallbacks();
     }
     ClearSubjects();
     if (sdk_.IsValid())

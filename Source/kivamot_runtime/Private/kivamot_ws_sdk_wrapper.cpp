@@ -109,8 +109,16 @@ KivamotWsSdk::KivamotWsSdk(CoordinateSpaceType Space, bool bVerbose)
         return;
     }
     handle_ = MakeShared<FHandleHolder, ESPMode::ThreadSafe>(api_.Release, Handle, Library);
-    api_.SetPoseMsgCallback(Handle, this, &KivamotWsSdk::PoseMsgTrampoline);
-    api_.SetExceptionCloseCallback(Handle, this, &KivamotWsSdk::ExceptionCloseTrampoline);
+    RegisterCallbacks();
+}
+
+void KivamotWsSdk::RegisterCallbacks()
+{
+    if (handle_.IsValid())
+    {
+        api_.SetPoseMsgCallback(handle_->Handle, this, &KivamotWsSdk::PoseMsgTrampoline);
+        api_.SetExceptionCloseCallback(handle_->Handle, this, &KivamotWsSdk::ExceptionCloseTrampoline);
+    }
 }
 
 KivamotWsSdk::~KivamotWsSdk()

@@ -48,7 +48,10 @@ public:
     int32 OpenRemote(const FString& Host, uint32 Port, const FString& AppId, int64 Revision);
     // Suppresses further callbacks until the next Open, then closes the connection.
     int32 Close();
+    // Unregistering returns once the SDK runs none of the callbacks; registering again resumes them
+    // (the callables below stay as they were set).
     void UnregisterCallbacks();
+    void RegisterCallbacks();
     int32 GetLastMsg(QuatMsg* OutMsg);
 
     // Set before Open: the SDK thread reads them without a lock.
