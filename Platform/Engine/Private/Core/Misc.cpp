@@ -1,4 +1,5 @@
 #include "CoreGlobals.h"
+#include "HAL/PlatformMisc.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "StandIn/EngineTestHooks.h"
@@ -170,4 +171,13 @@ FString FDateTime::ToString(const TCHAR* Format) const
         }
     }
     return Out;
+}
+
+const TCHAR* FGenericPlatformMisc::GetUBTPlatform()
+{
+#if PLATFORM_WINDOWS
+    return TEXT("Win64");
+#else
+    return TEXT("Linux");
+#endif
 }

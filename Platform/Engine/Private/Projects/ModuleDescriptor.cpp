@@ -4,6 +4,7 @@
 #include "Dom/JsonObject.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/Text.h"
+#include "HAL/PlatformMisc.h"
 #include "Misc/CString.h"
 #include "Modules/ModuleManager.h"
 
@@ -11,13 +12,6 @@
 
 namespace
 {
-// The platform as the build tool names it, which is what a descriptor's platform lists hold.
-#if PLATFORM_WINDOWS
-const TCHAR* const BuildPlatformName = TEXT("Win64");
-#else
-const TCHAR* const BuildPlatformName = TEXT("Linux");
-#endif
-
 // A packaged game runs on cooked content; the editor (and the editor started as a game) does not.
 constexpr bool bRequiresCookedData = !WITH_EDITOR;
 
@@ -190,11 +184,11 @@ bool FModuleDescriptor::ReadArray(const FJsonObject& Object, const TCHAR* Name, 
 
 bool FModuleDescriptor::IsCompiledInCurrentConfiguration() const
 {
-    if (WhitelistPlatforms.Num() > 0 && !WhitelistPlatforms.Contains(BuildPlatformName))
+    if (WhitelistPlatforms.Num() > 0 && !WhitelistPlatforms.Contains(FPlatformMisc::GetUBTPlatform()))
     {
         return false;
     }
-    if (BlacklistPlatforms.Contains(BuildPlatformName))
+    if (BlacklistPlatforms.Contains(FPlatformMisc::GetUBTPlatform()))
     {
         return false;
     }

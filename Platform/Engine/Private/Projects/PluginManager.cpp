@@ -2,6 +2,7 @@
 
 #include "CoreGlobals.h"
 #include "Dom/JsonObject.h"
+#include "HAL/PlatformMisc.h"
 #include "Internationalization/Internationalization.h"
 #include "Internationalization/Text.h"
 #include "Misc/FileHelper.h"
@@ -65,12 +66,6 @@ bool FPluginDescriptor::Read(const FString& Text, FString& OutFailReason)
 
 namespace
 {
-#if PLATFORM_WINDOWS
-const TCHAR* const BinariesSubdirectory = TEXT("Win64");
-#else
-const TCHAR* const BinariesSubdirectory = TEXT("Linux");
-#endif
-
 // Loads the plugin's modules of LoadingPhase; on the first failure tells the user, in the engine's
 // words, which module of which plugin failed and why.
 bool TryLoadModulesForPlugin(const IPlugin& Plugin, const ELoadingPhase::Type LoadingPhase)
@@ -184,7 +179,7 @@ public:
             // The module manager looks for a plugin's module libraries in the plugin's own binaries folder.
             for (const TSharedRef<IPlugin>& Plugin : Enabled)
             {
-                const FString BinariesDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Binaries"), BinariesSubdirectory);
+                const FString BinariesDir = FPaths::Combine(Plugin->GetBaseDir(), TEXT("Binaries"), FPlatformMisc::GetUBTPlatform());
                 if (Plugin->GetDescriptor().Modules.Num() > 0 && !AddedBinariesDirs.Contains(BinariesDir))
                 {
                     AddedBinariesDirs.Add(BinariesDir);

@@ -1,4 +1,5 @@
-// Stand-in for the engine's GenericPlatform/GenericPlatformMisc.h: the message-box kinds and answers.
+// Stand-in for the engine's GenericPlatform/GenericPlatformMisc.h: the message-box kinds and answers,
+// and the platform queries the stand-in needs.
 #pragma once
 
 #include "CoreTypes.h"
@@ -34,3 +35,10 @@ enum Type
     Continue,
 };
 }
+
+struct CORE_API FGenericPlatformMisc
+{
+    // The platform as the build tool names it ("Win64", "Linux"): the name in descriptors' platform
+    // lists and of the folder under Binaries that holds a module's libraries.
+    static const TCHAR* GetUBTPlatform();
+};

@@ -1,0 +1,6 @@
+// Stand-in for the engine's HAL/PlatformMisc.h: the current platform's FPlatformMisc.
+#pragma once
+
+#include "GenericPlatform/GenericPlatformMisc.h"
+
+typedef FGenericPlatformMisc FPlatformMisc;
