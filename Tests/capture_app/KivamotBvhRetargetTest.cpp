@@ -291,12 +291,8 @@ TEST(BvhRetarget, SamplesBetweenFramesAndLoops)
 // apart, and while it walks face where it goes with its upper arms hanging at its sides.
 TEST(BvhRetarget, WalkClipDrivesAnUprightWalker)
 {
-    const std::string Path = test::SharedDataDir() + "/cmu_131_01_walk.bvh";
-    if (!std::filesystem::exists(Path))
-    {
-        GTEST_SKIP() << "real motion capture clip absent: " << Path
-                     << " (the shared data folder ../shared/data beside the repository is not here)";
-    }
+    const std::string Path = test::DataDir() + "/cmu_131_01_walk.bvh";
+    ASSERT_TRUE(std::filesystem::exists(Path)) << "real motion capture clip absent: " << Path;
     const FBvhReadResult Read = ReadBvhFile(Path);
     ASSERT_TRUE(Read.Clip) << Read.ErrorText(Path);
     std::string Error;

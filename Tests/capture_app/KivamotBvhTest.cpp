@@ -209,12 +209,8 @@ class BvhReaderRealClips : public testing::TestWithParam<FRealClip>
 
 TEST_P(BvhReaderRealClips, ReadsTheCmuClip)
 {
-    const std::string Path = test::SharedDataDir() + "/" + GetParam().File;
-    if (!std::filesystem::exists(Path))
-    {
-        GTEST_SKIP() << "real motion capture clip absent: " << Path
-                     << " (the shared data folder ../shared/data beside the repository is not here)";
-    }
+    const std::string Path = test::DataDir() + "/" + GetParam().File;
+    ASSERT_TRUE(std::filesystem::exists(Path)) << "real motion capture clip absent: " << Path;
     const FBvhReadResult Result = ReadBvhFile(Path);
     ASSERT_TRUE(Result.Clip) << Result.ErrorText(Path);
     const FBvhClip& Clip = *Result.Clip;

@@ -80,12 +80,8 @@ TEST_P(SdkAgainstCaptureAppStream, DeliversEveryRecordInOrderWithItsContents)
     }
     else
     {
-        const std::string Path = SharedDataDir() + "/" + Case.Clip;
-        if (!std::filesystem::exists(Path))
-        {
-            GTEST_SKIP() << "real motion capture clip absent: " << Path
-                         << " (the shared data folder ../shared/data beside the repository is not here)";
-        }
+        const std::string Path = DataDir() + "/" + Case.Clip;
+        ASSERT_TRUE(std::filesystem::exists(Path)) << "real motion capture clip absent: " << Path;
         std::string Error;
         Source = capture::FBvhMotion::Create(*capture::ReadBvhFile(Path).Clip, Path, Error);
         ASSERT_TRUE(Source) << Error;

@@ -217,9 +217,9 @@ std::string CaptureAppPath()
     return KIVAMOT_CAPTURE_APP;
 }
 
-std::string SharedDataDir()
+std::string DataDir()
 {
-    return KIVAMOT_SHARED_DATA_DIR;
+    return KIVAMOT_DATA_DIR;
 }
 
 std::string NodePath()

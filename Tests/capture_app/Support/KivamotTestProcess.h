@@ -63,7 +63,7 @@ private:
 
 // Binaries and folders the build tells the tests about.
 std::string CaptureAppPath();
-std::string SharedDataDir(); // ../shared/data beside the repository
+std::string DataDir(); // the repository's Data folder: real motion capture and characters
 std::string NodePath();      // empty when no node was found at configure time
 std::string NodePeerScript();
 } // namespace kivamot::test
