@@ -36,7 +36,21 @@ std::shared_ptr<const IKivamotPoseSource> MakeSource(const FCaptureAppOptions& O
         Error = Read.ErrorText(Options.BvhPath);
         return nullptr;
     }
-    std::unique_ptr<FBvhMotion> Motion = FBvhMotion::Create(*Read.Clip, Options.BvhPath, Error);
+    std::unique_ptr<FBvhMotion> Motion;
+    if (Options.BvhMapPath.empty())
+    {
+        Motion = FBvhMotion::Create(*Read.Clip, Options.BvhPath, Error);
+    }
+    else
+    {
+        const FBvhJointMapResult Map = ReadBvhJointMapFile(Options.BvhMapPath);
+        if (!Map.Map)
+        {
+            Error = Map.ErrorText(Options.BvhMapPath);
+            return nullptr;
+        }
+        Motion = FBvhMotion::Create(*Read.Clip, *Map.Map, Options.BvhPath, Error);
+    }
     if (!Motion)
     {
         Error = Options.BvhPath + ": " + Error;

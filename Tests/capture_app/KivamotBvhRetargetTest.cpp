@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace kivamot::capture
@@ -172,6 +174,53 @@ std::unique_ptr<FBvhMotion> Retarget(const std::string& Text)
 }
 
 constexpr double StandingHips = 16.83; // file units: the CMU performer's hip height
+
+std::string ReadText(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    EXPECT_TRUE(File) << Path;
+    std::ostringstream Text;
+    Text << File.rdbuf();
+    return Text.str();
+}
+
+FBvhClip ParseOrFail(const std::string& Text, const std::string& Source)
+{
+    FBvhReadResult Read = ParseBvh(Text);
+    EXPECT_TRUE(Read.Clip) << Read.ErrorText(Source);
+    return Read.Clip ? std::move(*Read.Clip) : FBvhClip{};
+}
+
+// The fixture holds frames 0, 250, 500 and 750 of the walk clip on the same skeleton, its joints named
+// as the CMU MotionBuilder conversion names them.
+const std::string MotionBuilderFixture = KIVAMOT_CAPTURE_TEST_DATA "/cmu_motionbuilder_naming.bvh";
+const std::string MotionBuilderMap = KIVAMOT_CAPTURE_TEST_DATA "/cmu_motionbuilder_naming.map";
+constexpr int FixtureWalkFrames[] = {0, 250, 500, 750};
+
+// Whether Motion plays the walk clip's frames FixtureWalkFrames.
+void ExpectWalkFrames(const FBvhMotion& Motion, double PelvisScale = 1.0)
+{
+    const FBvhReadResult Walk = ReadBvhFile(test::DataDir() + "/cmu_131_01_walk.bvh");
+    ASSERT_TRUE(Walk.Clip) << Walk.ErrorText("walk");
+    std::string Error;
+    const auto Reference = FBvhMotion::Create(*Walk.Clip, "walk", Error);
+    ASSERT_TRUE(Reference) << Error;
+    ASSERT_EQ(Motion.GetFrameCount(), std::size(FixtureWalkFrames));
+    for (int Frame = 0; Frame < Motion.GetFrameCount(); ++Frame)
+    {
+        const FCapturePose& Expected = Reference->GetFrame(FixtureWalkFrames[Frame]);
+        const FCapturePose& Actual = Motion.GetFrame(Frame);
+        const FVec3 Start = Reference->GetFrame(FixtureWalkFrames[0]).PelvisPosition;
+        // Both hold the pelvis relative to their own first frame.
+        const FVec3 ExpectedPelvis = Expected.PelvisPosition - FVec3{Start.X, Start.Y, 0.0};
+        ExpectNear(Actual.PelvisPosition, ExpectedPelvis * PelvisScale, 1e-6);
+        for (int Joint = 0; Joint < JointCount; ++Joint)
+        {
+            EXPECT_NEAR(std::abs(Actual.Rotations[Joint].Dot(Expected.Rotations[Joint])), 1.0, 1e-9)
+                << "frame " << Frame << ", " << CaptureJoints[Joint].Name;
+        }
+    }
+}
 } // namespace
 
 // The axis change is a reflection: a rotation converted must act on converted vectors as the original
@@ -266,8 +315,105 @@ TEST(BvhRetarget, NamesAMissingJoint)
     ASSERT_TRUE(Read.Clip) << Read.ErrorText("synthetic");
     std::string Error;
     EXPECT_FALSE(FBvhMotion::Create(*Read.Clip, "synthetic", Error));
-    EXPECT_NE(Error.find("'LeftElbow', needed for capture joint l_shoulder"), std::string::npos) << Error;
+    EXPECT_NE(Error.find("'LeftElbow', needed for capture joint l_elbow"), std::string::npos) << Error;
 }
+
+TEST(BvhRetarget, RecognisesTheMotionBuilderNaming)
+{
+    const FBvhClip Clip = ParseOrFail(ReadText(MotionBuilderFixture), MotionBuilderFixture);
+    EXPECT_EQ(DetectBvhNaming(Clip).Description, "CMU naming, MotionBuilder conversion");
+    std::string Error;
+    const auto Motion = FBvhMotion::Create(Clip, "fixture", Error);
+    ASSERT_TRUE(Motion) << Error;
+    EXPECT_NE(Motion->Describe().find("MotionBuilder"), std::string::npos) << Motion->Describe();
+    ExpectWalkFrames(*Motion);
+}
+
+// Joint names neither CMU naming uses: only the map can drive them.
+TEST(BvhRetarget, MapFileDrivesAnyNaming)
+{
+    const std::string Renamed =
+        std::regex_replace(ReadText(MotionBuilderFixture), std::regex("(ROOT|JOINT) (\\S+)"), "$1 rig_$2");
+    const FBvhClip Clip = ParseOrFail(Renamed, "renamed fixture");
+    std::string Error;
+    EXPECT_FALSE(FBvhMotion::Create(Clip, "renamed", Error));
+    EXPECT_NE(Error.find("the clip has no joint 'Hips', needed for capture joint pelvis"), std::string::npos) << Error;
+
+    const std::string MapText = std::regex_replace(ReadText(MotionBuilderMap), std::regex("^(\\w+ +)(\\w+)$",
+                                                   std::regex::multiline), "$1rig_$2");
+    for (const auto& [ScaleLine, PelvisScale] : {std::pair{"", 1.0}, std::pair{"scale 0.01128888888888889\r\n", 0.2}})
+    {
+        const FBvhJointMapResult Map = ParseBvhJointMap(ScaleLine + std::regex_replace(MapText, std::regex("scale .*"), ""), "rig.map");
+        ASSERT_TRUE(Map.Map) << Map.ErrorText("rig.map");
+        const auto Motion = FBvhMotion::Create(Clip, *Map.Map, "renamed", Error);
+        ASSERT_TRUE(Motion) << Error;
+        EXPECT_NE(Motion->Describe().find("rig.map"), std::string::npos) << Motion->Describe();
+        ExpectWalkFrames(*Motion, PelvisScale);
+    }
+}
+
+TEST(BvhRetarget, MapNamingAJointTheClipLacksNamesIt)
+{
+    const FBvhClip Clip = ParseOrFail(ReadText(MotionBuilderFixture), MotionBuilderFixture);
+    const std::string MapText = std::regex_replace(ReadText(MotionBuilderMap), std::regex("spine2 +Spine"), "spine2 Spine9");
+    const FBvhJointMapResult Map = ParseBvhJointMap(MapText, "map");
+    ASSERT_TRUE(Map.Map) << Map.ErrorText("map");
+    std::string Error;
+    EXPECT_FALSE(FBvhMotion::Create(Clip, *Map.Map, "fixture", Error));
+    EXPECT_NE(Error.find("the clip has no joint 'Spine9', needed for capture joint spine2"), std::string::npos) << Error;
+}
+
+struct FBadMap
+{
+    const char* Name;
+    std::string Text;
+    std::string Expected; // the whole one-line error, "map:LINE: message"
+};
+
+void PrintTo(const FBadMap& Case, std::ostream* Out)
+{
+    *Out << Case.Name;
+}
+
+class BvhJointMapBad : public testing::TestWithParam<FBadMap>
+{
+};
+
+TEST_P(BvhJointMapBad, GivesOneClearLine)
+{
+    const FBvhJointMapResult Result = ParseBvhJointMap(GetParam().Text, "map");
+    ASSERT_FALSE(Result.Map);
+    EXPECT_EQ(Result.ErrorText("map"), GetParam().Expected);
+}
+
+// The example map with one line changed: Edit(Old, New) replaces the first line starting with Old.
+std::string EditedMap(const std::string& Old, const std::string& New)
+{
+    const std::string Text = ReadText(MotionBuilderMap);
+    const size_t At = Text.find("\n" + Old);
+    EXPECT_NE(At, std::string::npos) << Old;
+    const size_t End = Text.find('\n', At + 1);
+    return Text.substr(0, At + 1) + New + Text.substr(End);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BvhJointMapBad,
+    testing::Values(
+        FBadMap{"UnknownCaptureJoint", EditedMap("l_hip ", "l_hipp LeftUpLeg"),
+                "map:7: unknown capture joint 'l_hipp' (the 24 names are listed in kivamot-capture-app --help)"},
+        FBadMap{"MissingJoint", EditedMap("r_wrist ", "# r_wrist RightHand"),
+                "map: no clip joint given for capture joint r_wrist"},
+        FBadMap{"DuplicateLine", EditedMap("r_hand ", "r_hand RightFingerBase\nl_hip LeftLeg"),
+                "map:30: capture joint l_hip is mapped twice (first on line 7)"},
+        FBadMap{"ThreeWords", EditedMap("neck ", "neck Neck1 Head"),
+                "map:18: expected a capture joint and a clip joint, found 3 words starting with 'neck'"},
+        FBadMap{"OneWord", "pelvis\n", "map:1: expected a capture joint and a clip joint, found 1 word: 'pelvis'"},
+        FBadMap{"Binary", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16),
+                "map:2: not a joint map: control character in the text"},
+        FBadMap{"BadScale", EditedMap("scale", "scale -1"),
+                "map:4: scale expects a positive number of metres per clip unit, found '-1'"},
+        FBadMap{"Empty", "", "map: no clip joint given for capture joint pelvis"}),
+    [](const testing::TestParamInfo<FBadMap>& Info) { return std::string(Info.param.Name); });
 
 TEST(BvhRetarget, SamplesBetweenFramesAndLoops)
 {

@@ -96,6 +96,31 @@ TEST(CaptureApp, RefusesAMalformedClipWithItsLine)
     std::filesystem::remove(Clip);
 }
 
+TEST(CaptureApp, StreamsAClipThroughAJointMap)
+{
+    const std::string Clip = KIVAMOT_CAPTURE_TEST_DATA "/cmu_motionbuilder_naming.bvh";
+    const std::string Map = KIVAMOT_CAPTURE_TEST_DATA "/cmu_motionbuilder_naming.map";
+    const auto App = StartApp({"--bvh", Clip, "--bvh-map", Map, "--status-every", "0"});
+    ASSERT_TRUE(App);
+    EXPECT_TRUE(App->WaitForLine("streaming BVH " + Clip + " (" + Map + ", 4 frames")) << App->Output();
+    EXPECT_TRUE(App->WaitForPort()) << App->Output();
+}
+
+TEST(CaptureApp, RefusesABadJointMapInOneLine)
+{
+    const std::filesystem::path Map = std::filesystem::temp_directory_path() /
+                                      ("kivamot_bad_map_" + std::to_string(getpid()) + ".map");
+    std::ofstream(Map) << "pelvis Hips\nl_hip LeftUpLeg\nl_hip LeftLeg\n";
+    const auto App = StartApp({"--bvh", KIVAMOT_CAPTURE_TEST_DATA "/cmu_motionbuilder_naming.bvh", "--bvh-map", Map.string()});
+    ASSERT_TRUE(App);
+    EXPECT_EQ(App->Wait(), 1);
+    const std::string Expected =
+        "kivamot-capture-app: " + Map.string() + ":3: capture joint l_hip is mapped twice (first on line 2)";
+    EXPECT_TRUE(App->WaitForLine(Expected)) << App->Output();
+    EXPECT_EQ(App->Lines(), std::vector<std::string>{Expected});
+    std::filesystem::remove(Map);
+}
+
 TEST(CaptureApp, ReportsAPortInUse)
 {
     const int Socket = socket(AF_INET, SOCK_STREAM, 0);

@@ -30,7 +30,7 @@ TEST(CaptureAppOptions, ReadsEveryOption)
 {
     const FCaptureOptionsResult Result =
         Parse({"--host", "0.0.0.0", "--port", "0", "--rate", "1000", "--motion", "wave", "--bvh", "walk.bvh",
-               "--status-every", "0.5", "--jitter-ms", "2.5", "--drop-every", "7", "--bad-quat-every", "11",
+               "--bvh-map", "walk.map", "--status-every", "0.5", "--jitter-ms", "2.5", "--drop-every", "7", "--bad-quat-every", "11",
                "--stall-after", "1.5", "--stall-for", "0.25", "--disconnect-after", "3"});
     ASSERT_TRUE(Result.Options) << Result.Error;
     const FCaptureAppOptions& O = *Result.Options;
@@ -39,6 +39,7 @@ TEST(CaptureAppOptions, ReadsEveryOption)
     EXPECT_EQ(O.RateHz, 1000u);
     EXPECT_EQ(O.Motion, "wave");
     EXPECT_EQ(O.BvhPath, "walk.bvh");
+    EXPECT_EQ(O.BvhMapPath, "walk.map");
     EXPECT_EQ(O.StatusEverySeconds, 0.5);
     EXPECT_EQ(O.Faults.JitterMs, 2.5);
     EXPECT_EQ(O.Faults.DropEvery, 7u);
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                     FBadArguments{{"--drop-every", "0"}, "1 or more"}, FBadArguments{{"--jitter-ms", "nan"}, "--jitter-ms"},
                     FBadArguments{{"--stall-after", "1"}, "go together"}, FBadArguments{{"--stall-for", "1"}, "go together"},
                     FBadArguments{{"--disconnect-after", "-2"}, "seconds"}, FBadArguments{{"--rate"}, "--rate needs a value"},
+                    FBadArguments{{"--bvh-map", "walk.map"}, "--bvh-map needs --bvh"},
                     FBadArguments{{"--bogus", "1"}, "unknown argument '--bogus'"},
                     FBadArguments{{"stray"}, "unknown argument 'stray'"}));
 } // namespace kivamot::capture

@@ -13,7 +13,14 @@ const char* const CaptureAppUsage =
     "  --port N              TCP port, 0 = any free port (default 7690)\n"
     "  --rate HZ             samples per second, 1 to 1000 (default 60)\n"
     "  --motion NAME         tpose | idle | walk | wave (default walk)\n"
-    "  --bvh FILE            stream a CMU BVH clip, retargeted and looping, instead of --motion\n"
+    "  --bvh FILE            stream a BVH clip, retargeted and looping, instead of --motion; the CMU\n"
+    "                        database's namings (3ds Max and MotionBuilder conversions) are recognised\n"
+    "  --bvh-map FILE        joint map for any other --bvh skeleton: one line per capture joint,\n"
+    "                        'CAPTURE_JOINT CLIP_JOINT', for all of pelvis l_hip r_hip spine1 l_knee\n"
+    "                        r_knee spine2 l_ankle r_ankle spine3 l_foot r_foot neck l_collar r_collar\n"
+    "                        head l_shoulder r_shoulder l_elbow r_elbow l_wrist r_wrist l_hand r_hand;\n"
+    "                        optional 'scale METRES_PER_UNIT' (default: the CMU unit, 0.056444);\n"
+    "                        '#' starts a comment (docs/bvh-joint-map.md)\n"
     "  --status-every S      seconds between status lines, 0 = none (default 1)\n"
     "fault injection:\n"
     "  --jitter-ms MS        delay each frame by up to MS milliseconds (order is kept)\n"
@@ -99,6 +106,14 @@ FCaptureOptionsResult ParseCaptureAppOptions(std::span<const std::string_view> A
             }
             Options.BvhPath = std::string(Value);
         }
+        else if (Name == "--bvh-map")
+        {
+            if (Value.empty())
+            {
+                return Bad("a file");
+            }
+            Options.BvhMapPath = std::string(Value);
+        }
         else if (Name == "--status-every")
         {
             if (!ParseSeconds(Value, MaxSeconds, Options.StatusEverySeconds))
@@ -151,6 +166,10 @@ FCaptureOptionsResult ParseCaptureAppOptions(std::span<const std::string_view> A
     if (Options.Faults.StallAfterSeconds.has_value() != bStallFor)
     {
         return {std::nullopt, "--stall-after and --stall-for go together"};
+    }
+    if (!Options.BvhMapPath.empty() && Options.BvhPath.empty())
+    {
+        return {std::nullopt, "--bvh-map needs --bvh"};
     }
     return {Options, {}};
 }

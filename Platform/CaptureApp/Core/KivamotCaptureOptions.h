@@ -27,6 +27,7 @@ struct FCaptureAppOptions
     uint32_t RateHz = 60;   // 1 .. 1000
     std::string Motion = "walk";
     std::string BvhPath;    // when set, streams this clip instead of Motion
+    std::string BvhMapPath; // joint map for BvhPath; empty = recognise a CMU naming
     double StatusEverySeconds = 1.0; // 0 = no status lines
     FCaptureFaults Faults;
     bool bHelp = false;
