@@ -244,6 +244,29 @@ TEST_P(GltfBadTwins, GiveOneClearLine)
     EXPECT_EQ(Result.Error, File.Path + ": " + Case.Expected);
 }
 
+// Cut anywhere, with a header that agrees with the cut, so that the chunks inside are what is short.
+TEST(GltfReader, CutAnywhereGivesOneLine)
+{
+    const std::string Robot = ReadBytes(RobotPath());
+    uint32_t JsonLength = 0;
+    std::memcpy(&JsonLength, Robot.data() + 12, 4);
+    for (const size_t Cut : {size_t{12}, size_t{13}, size_t{19}, size_t{20}, size_t{21}, size_t{20} + JsonLength,
+                             size_t{28} + JsonLength, Robot.size() / 2, Robot.size() - 1})
+    {
+        SCOPED_TRACE("cut at " + std::to_string(Cut));
+        std::string Bytes = Robot.substr(0, Cut);
+        const uint32_t Length = static_cast<uint32_t>(Cut);
+        std::memcpy(Bytes.data() + 8, &Length, 4);
+        const FScratchFile File("cut.glb");
+        File.Write(Bytes);
+        const FCharacterReadResult Result = ReadGltfCharacter(File.Path);
+        EXPECT_FALSE(Result.Character);
+        EXPECT_TRUE(Result.Error.starts_with(File.Path + ": ")) << Result.Error;
+        EXPECT_GT(Result.Error.size(), File.Path.size() + 10) << Result.Error;
+        EXPECT_EQ(Result.Error.find('\n'), std::string::npos) << Result.Error;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Cases, GltfBadTwins,
     testing::Values(

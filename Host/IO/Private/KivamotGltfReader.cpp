@@ -10,8 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <functional>
-#include <map>
+#include <set>
 
 namespace kivamot::host
 {
@@ -19,6 +18,8 @@ namespace
 {
 // Far beyond any character; a larger file is refused before it is read into memory.
 constexpr uintmax_t MaxFileBytes = uintmax_t{1} << 30;
+// The engine indexes bones with 16 bits.
+constexpr size_t MaxJoints = 65535;
 
 struct FGltfFailure
 {
@@ -339,6 +340,30 @@ tinygltf::Model Load(const std::string& Path)
             Fail("truncated: the header declares " + std::to_string(Length) + " bytes, the file has " +
                  std::to_string(Bytes.size()));
         }
+        // tinygltf 2.7 checks the binary chunk's length without its 8-byte header and would read up to
+        // 8 bytes past the end of the file: the chunks are checked here first.
+        uint32_t JsonLength = 0;
+        if (Length >= 20)
+        {
+            std::memcpy(&JsonLength, Bytes.data() + 12, 4);
+        }
+        const uint64_t BinaryStart = 20ull + JsonLength;
+        if (Length < 20 || BinaryStart > Length)
+        {
+            Fail("truncated: the JSON chunk reaches past the " + std::to_string(Length) + " bytes of the file");
+        }
+        if (BinaryStart < Length)
+        {
+            uint32_t BinaryLength = 0;
+            if (BinaryStart + 8 <= Length)
+            {
+                std::memcpy(&BinaryLength, Bytes.data() + BinaryStart, 4);
+            }
+            if (BinaryStart + 8 > Length || BinaryStart + 8 + BinaryLength > Length)
+            {
+                Fail("truncated: the binary chunk reaches past the " + std::to_string(Length) + " bytes of the file");
+            }
+        }
         bLoaded = Loader.LoadBinaryFromMemory(&Model, &LoadError, &Warning, Bytes.data(), static_cast<unsigned int>(Length),
                                               Access.Folder.string());
     }
@@ -390,32 +415,27 @@ FNodeTree BuildNodeTree(const tinygltf::Model& Model)
         }
     }
     Tree.Globals.resize(Count);
-    std::vector<int> State(Count, 0); // 0 not done, 1 in progress, 2 done
-    std::function<void(int)> Resolve = [&](int Node) {
-        if (State[Node] == 2)
-        {
-            return;
-        }
-        if (State[Node] == 1)
-        {
-            Fail("the node hierarchy has a cycle through node " + std::to_string(Node));
-        }
-        State[Node] = 1;
-        const FMat4 Local = NodeLocalMatrix(Model.nodes[Node], Node);
-        if (const int Parent = Tree.Parents[Node]; Parent >= 0)
-        {
-            Resolve(Parent);
-            Tree.Globals[Node] = Multiply(Tree.Globals[Parent], Local);
-        }
-        else
-        {
-            Tree.Globals[Node] = Local;
-        }
-        State[Node] = 2;
-    };
+    // Parents first, without recursion: a file may chain any number of nodes.
+    std::vector<bool> Done(Count, false);
+    std::vector<int> Chain;
     for (int Node = 0; Node < Count; ++Node)
     {
-        Resolve(Node);
+        Chain.clear();
+        for (int At = Node; At >= 0 && !Done[At]; At = Tree.Parents[At])
+        {
+            if (Chain.size() > static_cast<size_t>(Count))
+            {
+                Fail("the node hierarchy has a cycle through node " + std::to_string(Node));
+            }
+            Chain.push_back(At);
+        }
+        for (auto At = Chain.rbegin(); At != Chain.rend(); ++At)
+        {
+            const FMat4 Local = NodeLocalMatrix(Model.nodes[*At], *At);
+            const int Parent = Tree.Parents[*At];
+            Tree.Globals[*At] = Parent >= 0 ? Multiply(Tree.Globals[Parent], Local) : Local;
+            Done[*At] = true;
+        }
     }
     return Tree;
 }
@@ -522,6 +542,7 @@ FCharacter Extract(const tinygltf::Model& Model)
 
     // The skeleton: every skin's joints, in order of first appearance, parents moved before children.
     std::vector<int> Joints;
+    std::vector<bool> Listed(NodeCount, false);
     std::vector<int> BoneOfNode(NodeCount, -1);
     for (size_t Skin = 0; Skin < Model.skins.size(); ++Skin)
     {
@@ -532,8 +553,9 @@ FCharacter Extract(const tinygltf::Model& Model)
                 Fail("skin " + std::to_string(Skin) + " names joint node " + std::to_string(Node) + ", but the file has " +
                      std::to_string(NodeCount) + " nodes");
             }
-            if (std::find(Joints.begin(), Joints.end(), Node) == Joints.end())
+            if (!Listed[Node])
             {
+                Listed[Node] = true;
                 Joints.push_back(Node);
             }
         }
@@ -542,27 +564,44 @@ FCharacter Extract(const tinygltf::Model& Model)
     {
         Fail("the file has no skin, so no skeleton");
     }
+    if (Joints.size() > MaxJoints)
+    {
+        Fail("the skins have " + std::to_string(Joints.size()) + " joints, more than a skeleton holds");
+    }
+    std::vector<bool> IsJoint(NodeCount, false);
+    for (const int Node : Joints)
+    {
+        IsJoint[Node] = true;
+    }
     const auto JointParentNode = [&](int Node) {
         for (int Parent = Tree.Parents[Node]; Parent >= 0; Parent = Tree.Parents[Parent])
         {
-            if (std::find(Joints.begin(), Joints.end(), Parent) != Joints.end())
+            if (IsJoint[Parent])
             {
                 return Parent;
             }
         }
         return -1;
     };
-    std::vector<int> Ordered;
-    while (Ordered.size() < Joints.size())
+    std::vector<int> JointParents(NodeCount, -1);
+    for (const int Node : Joints)
     {
-        for (const int Node : Joints)
+        JointParents[Node] = JointParentNode(Node);
+    }
+    // Skin order where it already has parents first; a joint listed before its parent follows it.
+    std::vector<int> Ordered;
+    std::vector<int> Pending;
+    for (const int Node : Joints)
+    {
+        Pending.clear();
+        for (int At = Node; At >= 0 && BoneOfNode[At] < 0; At = JointParents[At])
         {
-            const int Parent = JointParentNode(Node);
-            if (BoneOfNode[Node] < 0 && (Parent < 0 || BoneOfNode[Parent] >= 0))
-            {
-                BoneOfNode[Node] = static_cast<int>(Ordered.size());
-                Ordered.push_back(Node);
-            }
+            Pending.push_back(At);
+        }
+        for (auto At = Pending.rbegin(); At != Pending.rend(); ++At)
+        {
+            BoneOfNode[*At] = static_cast<int>(Ordered.size());
+            Ordered.push_back(*At);
         }
     }
 
@@ -572,18 +611,16 @@ FCharacter Extract(const tinygltf::Model& Model)
     for (const int Node : Ordered)
     {
         Skeleton.BoneNames.push_back(Model.nodes[Node].name.empty() ? "node" + std::to_string(Node) : Model.nodes[Node].name);
-        const int ParentNode = JointParentNode(Node);
+        const int ParentNode = JointParents[Node];
         Skeleton.ParentIndices.push_back(ParentNode < 0 ? -1 : BoneOfNode[ParentNode]);
         Globals.push_back(ToEngineGlobal(Tree.Globals[Node]));
     }
-    for (size_t A = 0; A < Skeleton.BoneNames.size(); ++A)
+    std::set<std::string> Names;
+    for (const std::string& Name : Skeleton.BoneNames)
     {
-        for (size_t B = A + 1; B < Skeleton.BoneNames.size(); ++B)
+        if (!Names.insert(Name).second)
         {
-            if (Skeleton.BoneNames[A] == Skeleton.BoneNames[B])
-            {
-                Fail("two joints are named " + QuoteName(Skeleton.BoneNames[A]));
-            }
+            Fail("two joints are named " + QuoteName(Name));
         }
     }
     // Reference locals: rotation and translation relative to the parent's global frame, so that the
