@@ -52,7 +52,7 @@ inline constexpr int MaxInfluences = 8;
 struct FSkinnedVertex
 {
     FHostVec3 Position; // component space, cm, with the skeleton in its reference pose
-    FHostVec3 Normal;   // component space, unit
+    FHostVec3 Normal;   // component space, unit; zero when the file gives none
     std::array<FSkinInfluence, MaxInfluences> Influences{};
     int InfluenceCount = 0; // 1 .. MaxInfluences, heaviest first
 };

@@ -352,6 +352,30 @@ TEST(BvhRetarget, MapFileDrivesAnyNaming)
     }
 }
 
+// A clip whose root is a reference joint on the floor, the hips below it: the pelvis follows the hips.
+TEST(BvhRetarget, PelvisFollowsItsJointBelowTheRoot)
+{
+    std::string Text = ReadText(MotionBuilderFixture);
+    Text = std::regex_replace(Text, std::regex("ROOT Hips"),
+                              "ROOT Reference\n{\nOFFSET 0 0 0\nCHANNELS 6 Xposition Yposition Zposition Zrotation Yrotation "
+                              "Xrotation\nJOINT Hips");
+    Text = std::regex_replace(Text, std::regex("\nMOTION\n"), "\n}\nMOTION\n");
+    const size_t FirstFrame = Text.find('\n', Text.find("Frame Time:")) + 1;
+    Text = Text.substr(0, FirstFrame) + std::regex_replace(Text.substr(FirstFrame), std::regex("^(?=\\S)", std::regex::multiline), "5 10 0 0 0 0 ");
+    const FBvhClip Clip = ParseOrFail(Text, "nested fixture");
+    std::string Error;
+    const auto Motion = FBvhMotion::Create(Clip, "nested", Error);
+    ASSERT_TRUE(Motion) << Error;
+    const auto Plain = FBvhMotion::Create(ParseOrFail(ReadText(MotionBuilderFixture), MotionBuilderFixture), "plain", Error);
+    ASSERT_TRUE(Plain) << Error;
+    ASSERT_EQ(Motion->GetFrameCount(), Plain->GetFrameCount());
+    for (int Frame = 0; Frame < Motion->GetFrameCount(); ++Frame)
+    {
+        // Raised by the reference joint's 10 units; horizontally both start at their first frame.
+        ExpectNear(Motion->GetFrame(Frame).PelvisPosition, Plain->GetFrame(Frame).PelvisPosition + FVec3{0, 0, 10 * CmuUnitMetres}, 1e-9);
+    }
+}
+
 TEST(BvhRetarget, MapNamingAJointTheClipLacksNamesIt)
 {
     const FBvhClip Clip = ParseOrFail(ReadText(MotionBuilderFixture), MotionBuilderFixture);

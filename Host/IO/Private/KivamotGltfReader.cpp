@@ -7,6 +7,7 @@
 #include <tiny_gltf.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -496,10 +497,10 @@ std::vector<uint32_t> ReadTriangles(const tinygltf::Model& Model, const tinygltf
     {
         for (const double Index : ReadAccessor(Model, Primitive.indices, TINYGLTF_TYPE_SCALAR, Section + " indices"))
         {
-            if (Index >= static_cast<double>(VertexCount))
+            if (Index < 0.0 || Index >= static_cast<double>(VertexCount) || Index != std::floor(Index))
             {
-                Fail(Section + ": index " + std::to_string(static_cast<uint64_t>(Index)) + " past its " +
-                     std::to_string(VertexCount) + " vertices");
+                Fail(Section + ": index " + std::to_string(Index) + " is not one of its " + std::to_string(VertexCount) +
+                     " vertices");
             }
             Order.push_back(static_cast<uint32_t>(Index));
         }
@@ -806,6 +807,10 @@ FCharacter Extract(const tinygltf::Model& Model)
                         if (Weight < 0.0)
                         {
                             Fail(Shown + ": vertex " + std::to_string(V) + " has a negative weight");
+                        }
+                        if (Joint < 0.0 || Joint != std::floor(Joint))
+                        {
+                            Fail(Shown + ": vertex " + std::to_string(V) + " names a joint that is not a whole number");
                         }
                         if (Joint >= static_cast<double>(Section.BoneMap.size()))
                         {

@@ -329,6 +329,7 @@ std::unique_ptr<FBvhMotion> FBvhMotion::Create(const FBvhClip& Clip, const FBvhJ
     Motion->FrameSeconds = Clip.FrameSeconds;
     Motion->Frames.resize(Clip.FrameCount);
     std::vector<FQuat> Globals(Clip.Joints.size());
+    std::vector<FVec3> Positions(Clip.Joints.size());
     FVec3 Start;
     for (int Frame = 0; Frame < Clip.FrameCount; ++Frame)
     {
@@ -337,14 +338,18 @@ std::unique_ptr<FBvhMotion> FBvhMotion::Create(const FBvhClip& Clip, const FBvhJ
         {
             const FBvhJoint& Joint = Clip.Joints[Index];
             const FQuat Local = JointLocalRotation(Joint, Values);
+            const FVec3 Translation = JointLocalTranslation(Joint, Values);
             Globals[Index] = (Joint.Parent < 0 ? Local : Globals[Joint.Parent] * Local).Normalized();
+            Positions[Index] = Joint.Parent < 0 ? Translation : Positions[Joint.Parent] + Globals[Joint.Parent].Rotate(Translation);
         }
         FCapturePose& Pose = Motion->Frames[Frame];
         for (int Joint = 0; Joint < JointCount; ++Joint)
         {
             Pose.Rotations[Joint] = (BvhToEngine(Globals[Sources[Joint]]) * Corrections[Joint]).Normalized();
         }
-        const FVec3 Root = BvhToEngine(JointLocalTranslation(Clip.Joints[0], Values)) * Map.MetresPerUnit;
+        // Where the pelvis joint is, which need not be the clip's root (some files carry a reference
+        // joint on the floor above the hips).
+        const FVec3 Root = BvhToEngine(Positions[Sources[Pelvis]]) * Map.MetresPerUnit;
         if (Frame == 0)
         {
             Start = {Root.X, Root.Y, 0.0};
