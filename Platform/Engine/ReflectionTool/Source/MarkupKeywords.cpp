@@ -253,6 +253,11 @@ void ApplyStructSpecifiers(const std::string& File, const std::vector<FSpecifier
         {
             SetMeta(Struct.Meta, "BlueprintType", "true");
         }
+        // Kept from Blueprint menus, as animation graph nodes are: metadata, not a struct flag.
+        else if (Is(Spec, "BlueprintInternalUseOnly"))
+        {
+            SetMeta(Struct.Meta, "BlueprintInternalUseOnly", "true");
+        }
         else if (Is(Spec, "Atomic"))
         {
             AddFlags(Struct.StructFlagNames, {"STRUCT_Atomic"});
