@@ -119,3 +119,21 @@ inline UE::StandIn::FCharacterBone Bone(const TCHAR* Name, const TCHAR* Parent, 
 {
     return {FName(Name), Parent ? FName(Parent) : FName(), Local};
 }
+
+// A spine of three driven bones with an unmapped one between the second and the third: root ->
+// pelvis -> spine_01 -> spine_mid -> spine_02, each 10 cm above its parent, pelvis 100 cm up.
+inline UE::StandIn::FCharacterDesc MakeSpine(const FQuat& PelvisRotation = FQuat::Identity)
+{
+    UE::StandIn::FCharacterDesc Desc;
+    Desc.Bones.Add(Bone(TEXT("root"), nullptr, FTransform::Identity));
+    Desc.Bones.Add(Bone(TEXT("pelvis"), TEXT("root"), FTransform(PelvisRotation, FVector(0.f, 0.f, 100.f))));
+    Desc.Bones.Add(Bone(TEXT("spine_01"), TEXT("pelvis"), FTransform(FVector(0.f, 0.f, 10.f))));
+    Desc.Bones.Add(Bone(TEXT("spine_mid"), TEXT("spine_01"), FTransform(FVector(0.f, 0.f, 10.f))));
+    Desc.Bones.Add(Bone(TEXT("spine_02"), TEXT("spine_mid"), FTransform(FVector(0.f, 0.f, 10.f))));
+    // A second level of detail without the top of the spine.
+    UE::StandIn::FCharacterLOD Full, Reduced;
+    Reduced.RequiredBones = {FName(TEXT("spine_01"))};
+    Desc.LODs = {Full, Reduced};
+    return Desc;
+}
+

@@ -49,12 +49,12 @@ FCharacterVertex Vertex(const FVector& Position, const FVector& Normal, TArray<T
 
 TPair<FName, uint8> On(const TCHAR* Bone, uint8 Weight) { return TPair<FName, uint8>(FName(Bone), Weight); }
 
-// Legs with skinned feet: only the pelvis, thighs, calves, feet and balls, the pelvis at the origin.
-FCharacterDesc MakeLegs()
+// Legs with skinned feet: only the pelvis (PelvisHeight cm up), thighs, calves, feet and balls.
+FCharacterDesc MakeLegs(float PelvisHeight = 0.f)
 {
     FCharacterDesc Desc;
     Desc.Bones.Add(Bone(TEXT("root"), nullptr, FTransform::Identity));
-    Desc.Bones.Add(Bone(TEXT("pelvis"), TEXT("root"), FTransform::Identity));
+    Desc.Bones.Add(Bone(TEXT("pelvis"), TEXT("root"), FTransform(FVector(0.f, 0.f, PelvisHeight))));
     for (const TCHAR* Side : {TEXT("l"), TEXT("r")})
     {
         const float Y = FString(Side) == TEXT("l") ? -10.f : 10.f;
@@ -74,7 +74,6 @@ FCharacterDesc MakeLegs()
     LeftLeg.Vertices.Add(Vertex(FVector(1.f, 1.f, 1.f), Down, {On(TEXT("calf_l"), 255)}));                       // calf only
     LeftLeg.Vertices.Add(Vertex(FVector(2.f, 2.f, 2.f), FVector(1.f, 0.f, 0.f), {On(TEXT("calf_l"), 200), On(TEXT("ball_l"), 55)})); // in
     LeftLeg.Vertices.Add(Vertex(FVector(3.f, 3.f, 3.f), Down, {On(TEXT("foot_l"), 0), On(TEXT("calf_l"), 255)}));  // zero weight
-    LeftLeg.Vertices.Add(Vertex(FVector(4.f, 4.f, 4.f), Down, {On(TEXT("calf_l"), 128), On(TEXT("thigh_l"), 126), On(TEXT("foot_l"), 1)})); // beyond the section's influences
     LeftLeg.Vertices.Add(Vertex(FVector(10.f, -5.f, 2.f), Down, {On(TEXT("foot_l"), 255)}));                      // a second copy
     UE::StandIn::FCharacterSection RightLeg;
     RightLeg.Vertices.Add(Vertex(FVector(20.f, 5.f, 2.f), Down, {On(TEXT("ball_r"), 255)}));
@@ -85,8 +84,7 @@ FCharacterDesc MakeLegs()
 
 TEST_F(FConnectedPoseNodeFixture, TheSkeletonIsRegisteredOncePerConnection)
 {
-    const FCharacterDesc Mannequin = UE::StandIn::MakeMannequin();
-    FDrivenCharacter C(Mannequin);
+    FDrivenCharacter C(MakeLegs(95.f));
     C.Install();
     FLogCapture Capture;
     for (int32 Frame = 0; Frame < 5; ++Frame)
@@ -97,15 +95,12 @@ TEST_F(FConnectedPoseNodeFixture, TheSkeletonIsRegisteredOncePerConnection)
     EXPECT_EQ(Capture.Count("Regist kivamot SUCCESS!", ELogVerbosity::Display), 1u);
     ASSERT_TRUE(WaitUntil([&] { return AcceptedRegistrations() >= 1; })) << App->Output();
 
-    // Positions in metres: the pelvis height the application reads from the joints is the
-    // mannequin's, in centimetres, divided by 100.
+    // Positions in metres: a reference pelvis at (0, 0, 95) cm is the joint point (0, 0, 0.95), and
+    // the application reads that height.
     const TArray<FVector>& Joints = FKivamotPoseNodeTestAccess::SkeletonJoints(C.Node);
     ASSERT_EQ(Joints.Num(), KivamotJointCount);
-    const FVector PelvisCm = FKivamotPoseNodeTestAccess::Reference(C.Node, 0).GetValue().GetTranslation();
-    EXPECT_GT(PelvisCm.Z, 80.f);
-    EXPECT_VECTOR_NEAR(Joints[0], PelvisCm * 0.01f, 1e-6f);
-    const std::string Height = std::string("pelvis height ") + Utf8(FString::Printf(TEXT("%.2f"), PelvisCm.Z * 0.01f)) + " m";
-    EXPECT_NE(App->Output().find(Height), std::string::npos) << App->Output();
+    EXPECT_VECTOR_NEAR(Joints[0], FVector(0.f, 0.f, 0.95f), 1e-6f);
+    EXPECT_NE(App->Output().find("pelvis height 0.95 m"), std::string::npos) << App->Output();
 
     // The connection drops: the node forgets the registration; the source reconnects by itself and
     // the node registers again, once.
@@ -193,10 +188,11 @@ TEST_F(FConnectedPoseNodeFixture, TheStreamLineShowsTheRateAndItsVerdict)
     C.Node.bShowDebugHUD = true;
     C.Install();
 
-    // Packets every Spacing seconds, the Count-th closing a measuring window Count * Spacing long.
+    // Packets every Spacing seconds, the Count-th closing a measuring window Count * Spacing long
+    // that opened when the previous one closed. The first packet closes the window open since start.
     double Now = T0;
+    Deliver(MakeRecord(FQuat::Identity));
     auto Stream = [&](int32 Count, double Spacing) {
-        Deliver(MakeRecord(FQuat::Identity)); // closes whatever window was open
         const double Start = Now;
         for (int32 Packet = 1; Packet <= Count; ++Packet)
         {

@@ -21,7 +21,7 @@ QuatMsg RootTurnedBy(float Degrees)
 
 TEST_F(FPoseNodeFixture, EverySixtiethLiveOrHoldEvaluationTracesTheTotalsAndTheLargestRootStepSinceTheLastLine)
 {
-    FDrivenCharacter C(UE::StandIn::MakeMannequin());
+    FDrivenCharacter C(MakeSpine());
     C.Node.ResumeBlendSeconds = 0.f;
     C.Install();
     FLogCapture Capture;

@@ -5,6 +5,7 @@
 #include "kivamot_bones.h"
 
 #include "Misc/CommandLine.h"
+#include "Engine/BlueprintGeneratedClass.h"
 #include "StandIn/BlueprintHooks.h"
 #include "UObject/UnrealType.h"
 
@@ -31,19 +32,6 @@ FTransform ReferenceComponentSpace(const FCharacterDesc& Desc, FName Name)
     }
     ADD_FAILURE() << "no bone " << Utf8(Name.ToString());
     return FTransform::Identity;
-}
-
-// A spine of three driven bones with an unmapped one between the second and the third: root ->
-// pelvis -> spine_01 -> spine_mid -> spine_02, each 10 cm above its parent, pelvis 100 cm up.
-FCharacterDesc MakeSpine(const FQuat& PelvisRotation = FQuat::Identity)
-{
-    FCharacterDesc Desc;
-    Desc.Bones.Add(Bone(TEXT("root"), nullptr, FTransform::Identity));
-    Desc.Bones.Add(Bone(TEXT("pelvis"), TEXT("root"), FTransform(PelvisRotation, FVector(0.f, 0.f, 100.f))));
-    Desc.Bones.Add(Bone(TEXT("spine_01"), TEXT("pelvis"), FTransform(FVector(0.f, 0.f, 10.f))));
-    Desc.Bones.Add(Bone(TEXT("spine_mid"), TEXT("spine_01"), FTransform(FVector(0.f, 0.f, 10.f))));
-    Desc.Bones.Add(Bone(TEXT("spine_02"), TEXT("spine_mid"), FTransform(FVector(0.f, 0.f, 10.f))));
-    return Desc;
 }
 
 const FQuat QuarterTurnX(FVector(1.f, 0.f, 0.f), HALF_PI);
@@ -317,7 +305,7 @@ TEST_F(FPoseNodeFixture, AutoConnectOffTearsTheSourceDownAndAUserStopIsRespected
 
 TEST_F(FPoseNodeFixture, PreUpdateHandsTheSwitchesToTheSourceAndKeepsAUsableMappingObject)
 {
-    FDrivenCharacter C(UE::StandIn::MakeMannequin());
+    FDrivenCharacter C(MakeSpine());
     C.Node.bAutoSkeleton = false;
     C.Node.bZeroAllocStaticSubject = true;
     C.Node.retarget_asset_ = UObject::StaticClass(); // not a mapping class
@@ -352,8 +340,7 @@ TEST_F(FPoseNodeFixture, PreUpdateHandsTheSwitchesToTheSourceAndKeepsAUsableMapp
 
 TEST_F(FPoseNodeFixture, AnEmptyMappingWarnsOnceOverManyCachesAndAPelvisOnlyMappingNever)
 {
-    FCharacterDesc Desc = UE::StandIn::MakeMannequin();
-    FDrivenCharacter C(Desc);
+    FDrivenCharacter C(MakeSpine());
     C.Install();
     C.Frame(1.f / 60.f);
     ASSERT_NE(C.Node.current_retarget_asset_, nullptr);
