@@ -428,7 +428,4 @@ void TickOnScreenDebugMessages(float DeltaSeconds)
     }
 }
 
-FCharacterDesc MakeMannequin() { unimplemented(); return FCharacterDesc(); }
-TArray<FTransform> GetMannequinTPose() { unimplemented(); return TArray<FTransform>(); }
-TArray<FTransform> GetMannequinTPoseComponentSpace() { unimplemented(); return TArray<FTransform>(); }
 }
