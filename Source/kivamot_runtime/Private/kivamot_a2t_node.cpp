@@ -407,9 +407,9 @@ bool FAnimNode_KivamotA2T::FromJsonString(const FString& Text)
 
     // A path that loads nothing, or no mapping asset class, leaves the asset as it was; the override
     // pin is never touched. Quiet: the text's caller reports the outcome.
-    FString AssetPath;
     const TSharedPtr<FJsonValue> AssetValue = Root->TryGetField(TEXT("retarget_asset"));
-    if (AssetValue.IsValid() && AssetValue->Type == EJson::String && !(AssetPath = AssetValue->AsString()).IsEmpty())
+    const FString AssetPath = AssetValue.IsValid() && AssetValue->Type == EJson::String ? AssetValue->AsString() : FString();
+    if (!AssetPath.IsEmpty())
     {
         if (UClass* Loaded = LoadClass<UKivamotMapData>(nullptr, *AssetPath, nullptr, LOAD_NoWarn | LOAD_Quiet))
         {
