@@ -43,13 +43,18 @@ TEST(BlueprintLibrary, FunctionsCarryTheirKindCategoryNameAndTooltip)
         EXPECT_TRUE(Function->HasAllFunctionFlags(FUNC_Static | FUNC_BlueprintCallable | FUNC_Native));
         // Pure functions have no execution pins.
         EXPECT_EQ(Function->HasAnyFunctionFlags(FUNC_BlueprintPure), Case.bPure);
+#if WITH_EDITORONLY_DATA
+        // Metadata exists only where an editor shows it.
         EXPECT_EQ(Utf8(Function->GetMetaData(TEXT("Category"))), Case.Category);
         EXPECT_EQ(Utf8(Function->GetDisplayNameText().ToString()), Case.DisplayName);
         EXPECT_EQ(Utf8(Function->GetToolTipText().ToString()), Case.ToolTip);
+#endif
     }
+#if WITH_EDITORONLY_DATA
     EXPECT_EQ(Utf8(Class->FindFunctionByName(FName(TEXT("ConnectToKivamotLivelinkSource")))->GetMetaData(TEXT("CPP_Default_Port"))), "7690");
     EXPECT_EQ(Utf8(Class->FindFunctionByName(FName(TEXT("StartDiagnosticRecording")))->GetMetaData(TEXT("CPP_Default_DurationSeconds"))),
               "10.000000");
+#endif
 }
 
 using FBlueprintLibraryCallTest = FRuntimeModuleFixture;

@@ -154,6 +154,8 @@ TEST_F(FProfilerTest, SamplesArrivalsAndTheEndingSample)
     EXPECT_NE(Written.find("\u25CB Not connected"), std::string::npos) << "symbols encoded as UTF-8";
     EXPECT_EQ(Capture.Count("[Kivamot Profiler] Deep diagnostic report successfully saved to: " + Utf8(Path), ELogVerbosity::Display), 1u);
     EXPECT_EQ(UE::StandIn::GetExploredFolders().Last(), Path);
+    // Without a desktop the file browser cannot open: the user is told where the report is.
+    EXPECT_EQ(Capture.Count("No desktop to show it in a file browser; it is at: " + Utf8(Path), ELogVerbosity::Display), 1u);
 }
 
 TEST_F(FProfilerTest, RestartDropsWhatWasCollected)

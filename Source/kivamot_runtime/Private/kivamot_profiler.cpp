@@ -509,10 +509,17 @@ void FKivamotProfiler::StopAndBuildReportLocked(FString& OutReport, FString& Out
 
 FString FKivamotProfiler::GenerateReportString() const
 {
+    // The copy of the current source is dropped before the lock is taken: were it the last reference,
+    // the source's destructor would wait for the SDK thread, which may be waiting for this lock to
+    // record a packet. (When a stop calls this with the lock held, the source is still current: only
+    // the game thread, which is building this report, replaces it.)
+    const bool bConnected = [] {
+        const FKivamotSourcePtr Source = FKivamotSource::GetInstance();
+        return Source.IsValid() && Source->IsPortOpen();
+    }();
     FScopeLock Lock(&lock_);
-    const FKivamotSourcePtr Source = FKivamotSource::GetInstance();
     const FReportInputs In{frame_samples_, packet_arrivals_, has_skeletal_context_ ? &skeletal_context_ : nullptr,
-                           has_node_config_ ? &node_config_ : nullptr, Source.IsValid() && Source->IsPortOpen()};
+                           has_node_config_ ? &node_config_ : nullptr, bConnected};
 
     FString Report;
     AppendHeader(Report);
