@@ -1,14 +1,13 @@
 // A three-second diagnostic recording of a real stream: the capture application on 7690, the SDK,
-// the Live Link source and per-frame samples, started and ended through the Blueprint functions,
-// and the report it writes.
+// the Live Link source and a character driven by the pose node, whose frames feed the recorder;
+// started and ended through the Blueprint functions, and the report it writes.
 #include "KivamotLivelinkBluePrintManager.h"
 
-#include "kivamot_bones.h"
 #include "kivamot_profiler.h"
 
 #include "Misc/FileHelper.h"
+#include "PoseNodeFixture.h"
 #include "ReportTestHelpers.h"
-#include "SourceFixture.h"
 
 #include <regex>
 
@@ -16,27 +15,25 @@ using namespace kivamot::test;
 
 namespace
 {
-using FDiagnosticReportEndToEndTest = FSourceFixture;
-using Manager = UKivamotLivelinkBluePrintManager;
-
-// What a pose node driving a mannequin reports every frame while a recording runs.
-void ReportFrame(float DeltaSeconds)
+class FDiagnosticReportEndToEndTest : public FSourceFixture
 {
-    const FKivamotSourcePtr Source = FKivamotSource::GetInstance();
-    FKivamotProfiler& Recorder = FKivamotProfiler::Get();
-    Recorder.UpdateNodeConfig(FKivamotNodeConfigSnapshot());
-    FKivamotBoneMappingInfo Context;
-    Context.SkeletalMeshName = TEXT("SK_Mannequin");
-    Context.SkeletonName = TEXT("UE4_Mannequin_Skeleton");
-    Context.TotalBones = 68;
-    Context.RetargetAssetName = TEXT("None");
-    for (const FKivamotJointInfo& Joint : KivamotJoints)
+protected:
+    void SetUp() override
     {
-        Context.BoneMappings.Add(Joint.DiagnosticLabel, Joint.Name->ToString());
+        FSourceFixture::SetUp();
+        UE::StandIn::CreateEngine();
     }
-    Recorder.UpdateSkeletalContext(Context);
-    Recorder.SampleFrame(DeltaSeconds, Source ? Source->GetMocapHz() : 0.f, Source && Source->IsPortOpen());
-}
+    void TearDown() override
+    {
+        Character.reset();
+        FKivamotSource::SetInstance(nullptr);
+        UE::StandIn::DestroyEngine();
+        FSourceFixture::TearDown();
+    }
+
+    std::unique_ptr<FDrivenCharacter> Character;
+};
+using Manager = UKivamotLivelinkBluePrintManager;
 }
 
 TEST_F(FDiagnosticReportEndToEndTest, AThreeSecondRecordingOfALiveStream)
@@ -54,14 +51,17 @@ TEST_F(FDiagnosticReportEndToEndTest, AThreeSecondRecordingOfALiveStream)
     auto App = StartApp(Port, {"--stall-after", "1.8", "--stall-for", "60"});
     ASSERT_EQ(Port, 7690);
 
-    // Game frames at about 60 Hz until the recording ends by itself.
+    // A character whose pose node samples every game frame, at about 60 Hz, until the recording ends
+    // by itself.
+    Character = std::make_unique<FDrivenCharacter>(MakeSpine());
+    Character->Install();
     auto Previous = std::chrono::steady_clock::now();
     const auto GiveUp = Previous + std::chrono::seconds(30);
     while (Manager::IsDiagnosticRecording() && std::chrono::steady_clock::now() < GiveUp)
     {
         std::this_thread::sleep_for(std::chrono::milliseconds(16));
         const auto Now = std::chrono::steady_clock::now();
-        ReportFrame(std::chrono::duration<float>(Now - Previous).count());
+        Character->Frame(std::chrono::duration<float>(Now - Previous).count());
         Previous = Now;
     }
     ASSERT_FALSE(Manager::IsDiagnosticRecording()) << "the recording never ended";
@@ -100,5 +100,10 @@ TEST_F(FDiagnosticReportEndToEndTest, AThreeSecondRecordingOfALiveStream)
     EXPECT_NE(Rates.back().find("<< [host frame drop / jitter]"), std::string::npos) << Rates.back();
 
     EXPECT_EQ(ReportSection(Report, 7).at(0), "\u2713 Mocap link is connected and healthy.");
-    EXPECT_EQ(ReportSection(Report, 3).back(), "\u2713 All 24 bones are mapped and bound successfully.");
+    // The node reports its character and its settings.
+    const std::vector<std::string> CharacterLines = ReportSection(Report, 3);
+    ASSERT_EQ(CharacterLines.size(), 30u) << Utf8(Report);
+    EXPECT_EQ(CharacterLines[2], "- Total bones: 5 | current LOD: 0");
+    EXPECT_EQ(CharacterLines[4], "- 24 core bone mappings:");
+    EXPECT_EQ(ReportSection(Report, 4).at(0), "- Auto-connect mocap (Connect Kivamot): On");
 }
