@@ -112,7 +112,7 @@ TEST_F(FPanelScreenshotTest, DisconnectedAndConnectedPanelsLoadInChromium)
 
     TypePort(FString::FromInt(Port));
     ASSERT_TRUE(ClickInPanel(TEXT("Connect")));
-    ASSERT_TRUE(WaitUntil([&] { return PanelShows(TEXT("● Connected")) && FKivamotSource::GetInstance()->GetMocapHz() > 0.f; }));
+    ASSERT_TRUE(WaitUntil([&] { return PanelShows(TEXT("● Connected")) && FKivamotSource::GetInstance()->GetMocapHz() > 10.f; }));
     const std::string Connected = Shoot("control-panel-connected");
     for (const char* Text : {"● Connected", "Disconnect", " Hz<"})
     {
