@@ -1,13 +1,13 @@
-// Stand-in for the engine's Misc/App.h: facts about the running application, among them the length
-// of the last engine frame.
+// Stand-in for the engine's Core Misc/App.h: facts about the running application, here the length
+// of the current engine frame, which the game thread sets once per frame.
 #pragma once
 
 #include "CoreTypes.h"
 
-class ENGINE_API FApp
+class CORE_API FApp
 {
 public:
-    // Seconds the last engine frame took; 1/30 until the engine's loop first sets it. Game thread.
+    // Seconds the current frame's tick covers; written by the game thread's tick.
     static double GetDeltaTime() { return DeltaTime; }
     static void SetDeltaTime(double Seconds) { DeltaTime = Seconds; }
 
