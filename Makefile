@@ -9,8 +9,8 @@ CMAKE_ARGS ?=
 
 # Debian packages the build, the tests and the benchmarks need.
 DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev \
-                libbenchmark-dev libboost-dev nodejs \
-                libtinygltf-dev libpng-dev
+                libbenchmark-dev libboost-dev nodejs libtinygltf-dev libpng-dev \
+                chromium fonts-noto-color-emoji
 
 .PHONY: deps configure build test game tsan fuzz bench demo clean
 

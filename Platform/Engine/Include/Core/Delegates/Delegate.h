@@ -71,12 +71,16 @@ public:
     template <typename UserClass, typename MethodType, typename... VarTypes>
     static TDelegate CreateSP(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
-        return CreateSP(Object->AsShared(), Method, Vars...);
+        TDelegate D;
+        D.BindSP(Object, Method, Vars...);
+        return D;
     }
     template <typename UserClass, typename MethodType, typename... VarTypes>
     static TDelegate CreateUObject(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
-        return CreateRaw(Object, Method, Vars...);
+        TDelegate D;
+        D.BindUObject(Object, Method, Vars...);
+        return D;
     }
 
     template <typename FunctorType, typename... VarTypes>
@@ -105,10 +109,14 @@ public:
         Alive = nullptr;
         Owner = Object;
     }
+    // Held weakly, as the engine does: once the object is pending destruction the delegate is no
+    // longer bound and executing it is a failed check. (This stand-in never frees objects, so the
+    // flag is the whole of their death.)
     template <typename UserClass, typename MethodType, typename... VarTypes>
     void BindUObject(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
         BindRaw(Object, Method, Vars...);
+        Alive = [Object] { return !Object->IsPendingKill(); };
     }
     // The delegate stops being bound once the object's last shared reference goes away.
     template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
@@ -125,7 +133,10 @@ public:
     template <typename UserClass, typename MethodType, typename... VarTypes>
     void BindSP(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
-        BindSP(Object->AsShared(), Method, Vars...);
+        // AsShared gives the pointer of the class that derives from TSharedFromThis; the method may
+        // belong to a subclass of it.
+        auto Shared = Object->AsShared();
+        BindSP(StaticCastSharedRef<UserClass>(Shared), Method, Vars...);
     }
 
     bool IsBound() const { return static_cast<bool>(Func) && (!Alive || Alive()); }
@@ -194,7 +205,7 @@ public:
     template <typename UserClass, typename MethodType, typename... VarTypes>
     FDelegateHandle AddUObject(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
-        return Add(FDelegate::CreateRaw(Object, Method, Vars...));
+        return Add(FDelegate::CreateUObject(Object, Method, Vars...));
     }
     template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
     FDelegateHandle AddSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)

@@ -61,3 +61,27 @@ typedef std::uintptr_t UPTRINT;
 #ifndef JSON_API
 #define JSON_API ENGINE_API
 #endif
+#ifndef SLATECORE_API
+#define SLATECORE_API ENGINE_API
+#endif
+#ifndef SLATE_API
+#define SLATE_API ENGINE_API
+#endif
+#ifndef INPUTCORE_API
+#define INPUTCORE_API ENGINE_API
+#endif
+#ifndef APPLICATIONCORE_API
+#define APPLICATIONCORE_API ENGINE_API
+#endif
+#ifndef EDITORSTYLE_API
+#define EDITORSTYLE_API ENGINE_API
+#endif
+#ifndef TOOLMENUS_API
+#define TOOLMENUS_API ENGINE_API
+#endif
+#ifndef UNREALED_API
+#define UNREALED_API ENGINE_API
+#endif
+#ifndef NETWORKING_API
+#define NETWORKING_API ENGINE_API
+#endif

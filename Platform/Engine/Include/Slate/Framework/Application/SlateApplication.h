@@ -5,6 +5,8 @@
 #include "CoreTypes.h"
 #include "Templates/SharedPointer.h"
 
+class FSlateRenderer;
+
 class SWidget;
 
 class ENGINE_API FSlateApplication
@@ -19,4 +21,7 @@ public:
     // The native handle of the window that should own a modal dialog opened for InWidget (null: the
     // active top-level window). The stand-in's one window is UE::StandIn::GetMainWindowHandle().
     const void* FindBestParentWindowHandleForDialogs(const TSharedPtr<SWidget>& InWidget);
+
+    // The renderer that draws the UI; style sets ask it to load their images again.
+    FSlateRenderer* GetRenderer() const;
 };
