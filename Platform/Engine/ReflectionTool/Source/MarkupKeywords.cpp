@@ -253,6 +253,13 @@ void ApplyStructSpecifiers(const std::string& File, const std::vector<FSpecifier
         {
             SetMeta(Struct.Meta, "BlueprintType", "true");
         }
+        else if (Is(Spec, "BlueprintInternalUseOnly"))
+        {
+            // Usable from Blueprints internally (graph nodes), hidden from users: both keys, as the
+            // engine's header tool writes them.
+            SetMeta(Struct.Meta, "BlueprintInternalUseOnly", "true");
+            SetMeta(Struct.Meta, "BlueprintType", "true");
+        }
         else if (Is(Spec, "Atomic"))
         {
             AddFlags(Struct.StructFlagNames, {"STRUCT_Atomic"});

@@ -55,6 +55,9 @@ typedef std::uintptr_t UPTRINT;
 #ifndef LIVELINK_API
 #define LIVELINK_API ENGINE_API
 #endif
+#ifndef ANIMGRAPHRUNTIME_API
+#define ANIMGRAPHRUNTIME_API ENGINE_API
+#endif
 #ifndef JSON_API
 #define JSON_API ENGINE_API
 #endif

@@ -86,6 +86,11 @@ public:
                           Scale3D * InvOtherScale);
     }
 
+    void SetToRelativeTransform(const FTransform& ParentTransform) { *this = GetRelativeTransform(ParentTransform); }
+
+    // Moves this towards OtherAtom by Alpha, as Blend(*this, OtherAtom, Alpha).
+    void BlendWith(const FTransform& OtherAtom, float Alpha) { Blend(FTransform(*this), OtherAtom, Alpha); }
+
     // Rotations compare as rotations (q and -q are equal).
     bool Equals(const FTransform& Other, float Tolerance = KINDA_SMALL_NUMBER) const
     {

@@ -1,0 +1,12 @@
+// Stand-in for the engine's Engine/EngineTypes.h: the small engine-wide enums animation code uses.
+#pragma once
+
+#include "CoreMinimal.h"
+
+// How a movement that is not a normal step (a teleport) treats physics and dynamics.
+enum class ETeleportType : uint8
+{
+    None,
+    TeleportPhysics,
+    ResetPhysics,
+};
