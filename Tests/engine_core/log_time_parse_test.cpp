@@ -54,6 +54,12 @@ TEST(TimeTest, PlatformSecondsCarryTheBaseAndTheTestClockOverridesThem)
     EXPECT_DOUBLE_EQ(FPlatformTime::Seconds(), 16777316.0);
     UE::StandIn::AdvanceTestClock(60.5);
     EXPECT_NEAR(FPlatformTime::Seconds(), 16777376.5, 1e-6);
+    // A frozen time reads back exactly as set, so tests can sit on a threshold's edge.
+    for (const double Frozen : {16777216.04, 16777216.051, 1.003})
+    {
+        UE::StandIn::SetTestClock(Frozen);
+        EXPECT_EQ(FPlatformTime::Seconds(), Frozen);
+    }
     UE::StandIn::ClearTestClock();
     const double A = FPlatformTime::Seconds();
     const double B = FPlatformTime::Seconds();

@@ -23,7 +23,9 @@ double FPlatformTime::Seconds()
     const int64 Test = TestClockNanos.load(std::memory_order_acquire);
     if (Test != ClockNotSet)
     {
-        return static_cast<double>(Test) * 1e-9;
+        // Divided, not multiplied by 1e-9 (which is inexact): a frozen time set from a decimal
+        // number of seconds reads back as exactly that number, so tests can hit thresholds exactly.
+        return static_cast<double>(Test) / 1e9;
     }
     return static_cast<double>(MonotonicNanos()) * 1e-9 + PlatformSecondsBase;
 }

@@ -107,6 +107,17 @@ std::vector<UObjectBase*> Snapshot()
 }
 }
 
+bool UObjectBase::IsValidLowLevel() const
+{
+    if (!ClassPrivate)
+    {
+        return false;
+    }
+    std::lock_guard<std::recursive_mutex> Guard(UE::StandIn::ObjectSystem::Lock());
+    const std::vector<UObjectBase*>& Objects = Table().Objects;
+    return InternalIndex >= 0 && InternalIndex < static_cast<int32>(Objects.size()) && Objects[InternalIndex] == this;
+}
+
 void FObjectConstruction::Construct(void* Memory, UClass::ClassConstructorType Constructor, UClass* Class, UObject* Outer, FName Name,
                                     EObjectFlags Flags, UObject* Archetype)
 {

@@ -26,6 +26,9 @@ public:
     EObjectFlags GetFlags() const { return ObjectFlags; }
     // Position in the process-wide object table; stable for the object's life.
     int32 GetUniqueID() const { return InternalIndex; }
+    // The engine's low-level sanity test: a non-null object with a class that the object table
+    // still holds at its index. Says nothing about pending destruction.
+    bool IsValidLowLevel() const;
 
 protected:
     UObjectBase();

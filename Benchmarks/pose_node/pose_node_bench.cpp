@@ -1,0 +1,181 @@
+// One evaluation of the pose node on the mannequin with a live frame in the Live Link client, beside
+// the same character's graph without the node (reference pose -> component space -> local space),
+// which is the cost of having a component-space pose of that skeleton at all. Prints the ratio and
+// the heap allocations per evaluation of each: the difference is the node's own, which should be
+// only the engine's copy of the Live Link frame.
+#include "kivamot_bones.h"
+#include "kivamot_pose_node.h"
+
+#include "AnimNodes/AnimNode_RefPose.h"
+#include "Animation/AnimNodeSpaceConversions.h"
+#include "Features/IModularFeatures.h"
+#include "ILiveLinkClient.h"
+#include "Misc/App.h"
+#include "Modules/ModuleManager.h"
+#include "Roles/LiveLinkAnimationRole.h"
+#include "Roles/LiveLinkAnimationTypes.h"
+#include "StandIn/AnimHooks.h"
+
+#include <benchmark/benchmark.h>
+
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+// Every heap allocation in the process: the engine's containers allocate with malloc and operator
+// new allocates through it, so counting malloc and its siblings sees them all.
+static std::atomic<uint64_t> GHeapAllocations{0};
+
+extern "C" void* __libc_malloc(size_t);
+extern "C" void* __libc_calloc(size_t, size_t);
+extern "C" void* __libc_realloc(void*, size_t);
+
+extern "C" void* malloc(size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_malloc(Size);
+}
+extern "C" void* calloc(size_t Count, size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_calloc(Count, Size);
+}
+extern "C" void* realloc(void* Ptr, size_t Size)
+{
+    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
+    return __libc_realloc(Ptr, Size);
+}
+
+namespace
+{
+const char* const NodeBenchmark = "BM_PoseNodeEvaluation";
+const char* const BaselineBenchmark = "BM_ComponentSpacePoseBaseline";
+
+ILiveLinkClient& LiveLinkClient()
+{
+    static ILiveLinkClient* Client = [] {
+        FModuleManager::Get().LoadModule(FName(TEXT("LiveLink")));
+        return &IModularFeatures::Get().GetModularFeature<ILiveLinkClient>(ILiveLinkClient::ModularFeatureName);
+    }();
+    return *Client;
+}
+
+// The subject as the source publishes it: the 24 capture joints, each turned a little.
+void PublishCaptureFrame()
+{
+    ILiveLinkClient& Client = LiveLinkClient();
+    const FLiveLinkSubjectKey Key(FGuid::NewGuid(), FName(TEXT("kivamot")));
+    FLiveLinkStaticDataStruct Static(FLiveLinkSkeletonStaticData::StaticStruct());
+    FLiveLinkSkeletonStaticData& Skeleton = *Static.Cast<FLiveLinkSkeletonStaticData>();
+    FLiveLinkFrameDataStruct Frame(FLiveLinkAnimationFrameData::StaticStruct());
+    FLiveLinkAnimationFrameData& Pose = *Frame.Cast<FLiveLinkAnimationFrameData>();
+    for (int32 Joint = 0; Joint < KivamotJointCount; ++Joint)
+    {
+        Skeleton.BoneNames.Add(*KivamotJoints[Joint].Name);
+        Skeleton.BoneParents.Add(KivamotJoints[Joint].Parent);
+        const FQuat Turn(FVector(0.6f, 0.8f, 0.f), 0.02f * (Joint + 1));
+        Pose.Transforms.Add(FTransform(Turn, Joint == 0 ? FVector(0.f, 0.f, 0.95f) : FVector::ZeroVector));
+    }
+    Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), MoveTemp(Static));
+    Client.PushSubjectFrameData_AnyThread(Key, MoveTemp(Frame));
+}
+
+// The mannequin with reference pose -> component space [-> pose node] -> local space.
+struct FBenchCharacter
+{
+    explicit FBenchCharacter(bool bWithNode) : Character(std::make_unique<UE::StandIn::FStandInCharacter>(UE::StandIn::MakeMannequin()))
+    {
+        if (bWithNode)
+        {
+            // No source: nothing to connect or register, and no staleness test.
+            Node.bAutoConnect = false;
+            ToLocal.ComponentPose.SetLinkNode(&Node);
+            Node.ComponentPose.SetLinkNode(&ToComponent);
+        }
+        else
+        {
+            ToLocal.ComponentPose.SetLinkNode(&ToComponent);
+        }
+        ToComponent.LocalPose.SetLinkNode(&RefPose);
+        TArray<FAnimNode_Base*> Nodes = {&ToLocal, &ToComponent, &RefPose};
+        if (bWithNode)
+        {
+            Nodes.Add(&Node);
+        }
+        Character->InstallGraph(&ToLocal, Nodes);
+        // 120 Hz frames; one tick caches the bones and makes the node's mapping object.
+        FApp::SetDeltaTime(1.0 / 120.0);
+        Character->Tick(1.f / 120.f);
+        Character->Evaluate();
+    }
+    ~FBenchCharacter() { Character.reset(); }
+
+    FAnimNode_ConvertComponentToLocalSpace ToLocal;
+    FKivamotPoseNode Node;
+    FAnimNode_ConvertLocalToComponentSpace ToComponent;
+    FAnimNode_RefPose RefPose;
+    std::unique_ptr<UE::StandIn::FStandInCharacter> Character;
+};
+
+void RunEvaluations(benchmark::State& State, FBenchCharacter& Bench)
+{
+    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    for (auto _ : State)
+    {
+        Bench.Character->Evaluate();
+    }
+    State.SetItemsProcessed(State.iterations());
+    State.counters["allocs_per_eval"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+}
+
+void BM_PoseNodeEvaluation(benchmark::State& State)
+{
+    UE::StandIn::CreateEngine();
+    PublishCaptureFrame();
+    FBenchCharacter Bench(true);
+    RunEvaluations(State, Bench);
+    UE::StandIn::DestroyEngine();
+}
+BENCHMARK(BM_PoseNodeEvaluation);
+
+void BM_ComponentSpacePoseBaseline(benchmark::State& State)
+{
+    FBenchCharacter Bench(false);
+    RunEvaluations(State, Bench);
+}
+BENCHMARK(BM_ComponentSpacePoseBaseline);
+
+// Remembers each benchmark's time per iteration, for the ratio.
+class FRatioReporter : public benchmark::ConsoleReporter
+{
+public:
+    void ReportRuns(const std::vector<Run>& Runs) override
+    {
+        for (const Run& R : Runs)
+        {
+            Nanoseconds[R.benchmark_name()] = R.GetAdjustedCPUTime(); // both in the default unit, nanoseconds
+            Allocations[R.benchmark_name()] = R.counters.count("allocs_per_eval") ? static_cast<double>(R.counters.at("allocs_per_eval")) : 0.0;
+        }
+        ConsoleReporter::ReportRuns(Runs);
+    }
+    std::map<std::string, double> Nanoseconds;
+    std::map<std::string, double> Allocations;
+};
+}
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    FRatioReporter Reporter;
+    benchmark::RunSpecifiedBenchmarks(&Reporter);
+    if (Reporter.Nanoseconds.count(NodeBenchmark) && Reporter.Nanoseconds.count(BaselineBenchmark))
+    {
+        std::printf("pose node evaluation / component-space pose baseline: %.2fx time, %.1f vs %.1f allocations per evaluation\n",
+                    Reporter.Nanoseconds[NodeBenchmark] / Reporter.Nanoseconds[BaselineBenchmark], Reporter.Allocations[NodeBenchmark],
+                    Reporter.Allocations[BaselineBenchmark]);
+    }
+    return 0;
+}
