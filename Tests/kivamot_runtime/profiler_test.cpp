@@ -1,15 +1,18 @@
 #include "kivamot_profiler.h"
 
 #include "EngineTestHelpers.h"
+#include "HAL/FileManager.h"
 #include "HAL/PlatformTime.h"
 #include "Misc/FileHelper.h"
 #include "Misc/Paths.h"
+#include "ReportTestHelpers.h"
 #include "RuntimeModuleFixture.h"
 
 #include <chrono>
 #include <cmath>
 #include <future>
 #include <limits>
+#include <memory>
 #include <thread>
 
 namespace
@@ -22,6 +25,7 @@ protected:
     void SetUp() override
     {
         FRuntimeModuleFixture::SetUp();
+        Machine = std::make_unique<kivamot::test::FFixedMachine>(Root / "Machine");
         UE::StandIn::SetTestClock(T0);
     }
     void TearDown() override
@@ -30,9 +34,19 @@ protected:
         UE::StandIn::SetTestClock(T0 + 1e6);
         Recorder().SampleFrame(0.016f, 0.f, false);
         UE::StandIn::ClearTestClock();
+        Machine.reset();
         FRuntimeModuleFixture::TearDown();
     }
     static FKivamotProfiler& Recorder() { return FKivamotProfiler::Get(); }
+
+    // The report without its first "Generated at" line, which names the second it was made in.
+    static std::string WithoutTimestamp(const std::string& Report)
+    {
+        const size_t Line = Report.find("Generated at: ");
+        return Line == std::string::npos ? Report : Report.substr(0, Line) + Report.substr(Report.find('\n', Line) + 1);
+    }
+
+    std::unique_ptr<kivamot::test::FFixedMachine> Machine;
 };
 }
 
@@ -131,11 +145,17 @@ TEST_F(FProfilerTest, SamplesArrivalsAndTheEndingSample)
     const FString Path = Recorder().GetLastReportFilePath();
     EXPECT_TRUE(Path.StartsWith(FPaths::Combine(FPaths::ProjectSavedDir(), TEXT("Logs/Kivamot_Diagnostic_Report_")))) << Utf8(Path);
     EXPECT_TRUE(Path.EndsWith(TEXT(".txt")));
-    FString Written;
-    ASSERT_TRUE(FFileHelper::LoadFileToString(Written, *Path));
-    EXPECT_EQ(Written, Recorder().GenerateReportString());
+    // The file is the report as UTF-8 without a byte-order mark.
+    TArray<uint8> Bytes;
+    ASSERT_TRUE(FFileHelper::LoadFileToArray(Bytes, *Path));
+    const std::string Written(reinterpret_cast<const char*>(Bytes.GetData()), Bytes.Num());
+    EXPECT_EQ(Written.compare(0, 3, "==="), 0) << "no byte-order mark";
+    EXPECT_EQ(WithoutTimestamp(Written), WithoutTimestamp(Utf8(Recorder().GenerateReportString())));
+    EXPECT_NE(Written.find("\u25CB Not connected"), std::string::npos) << "symbols encoded as UTF-8";
     EXPECT_EQ(Capture.Count("[Kivamot Profiler] Deep diagnostic report successfully saved to: " + Utf8(Path), ELogVerbosity::Display), 1u);
     EXPECT_EQ(UE::StandIn::GetExploredFolders().Last(), Path);
+    // Without a desktop the file browser cannot open: the user is told where the report is.
+    EXPECT_EQ(Capture.Count("No desktop to show it in a file browser; it is at: " + Utf8(Path), ELogVerbosity::Display), 1u);
 }
 
 TEST_F(FProfilerTest, RestartDropsWhatWasCollected)
@@ -176,6 +196,17 @@ TEST_F(FProfilerTest, AFailedWriteIsAnErrorAndKeepsThePath)
     EXPECT_EQ(Capture.Matching("[Kivamot Profiler] Failed", ELogVerbosity::Error),
               std::vector<std::string>{"[Kivamot Profiler] Failed to save diagnostic report to: " + Utf8(Path)});
     EXPECT_EQ(Capture.Count("successfully saved"), 0u);
+    EXPECT_FALSE(Recorder().IsRecording());
+
+    // Once the folder can be made, the recorder records and saves again.
+    ASSERT_TRUE(IFileManager::Get().Delete(*FPaths::ProjectSavedDir().LeftChop(1)));
+    Recorder().StartRecording(1.f);
+    EXPECT_TRUE(Recorder().IsRecording());
+    UE::StandIn::SetTestClock(T0 + 1.5);
+    Recorder().SampleFrame(0.016f, 60.f, true);
+    EXPECT_FALSE(Recorder().IsRecording());
+    EXPECT_EQ(Capture.Count("[Kivamot Profiler] Deep diagnostic report successfully saved to: ", ELogVerbosity::Display), 1u);
+    EXPECT_TRUE(FPaths::FileExists(Recorder().GetLastReportFilePath()));
 }
 
 TEST_F(FProfilerTest, PacketsFromAnotherThreadWhileFramesAreSampled)

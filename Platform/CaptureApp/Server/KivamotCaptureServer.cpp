@@ -404,6 +404,7 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
             return;
         }
         ++QueuedFrames;
+        ++FramesSent;
         Send({Frame, net::buffer(*Frame), true});
     }
 
@@ -501,6 +502,8 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
     net::steady_timer DropTimer; // --disconnect-after
     std::deque<FOutgoing> Queue;
     size_t QueuedFrames = 0;
+    // Pose frames taken into the queue: all of them reach the client unless its connection ends.
+    uint64_t FramesSent = 0;
     bool bWriting = false;
     bool bWelcomed = false;
     bool bClosing = false;
@@ -583,6 +586,16 @@ void FKivamotCaptureServer::FImpl::OnTick()
     {
         bStallAnnounced = true;
         Say(Format("stall: sending nothing for %.3f s (--stall-for)", Faults.StallForSeconds));
+        // What each client got before the stall is all it gets until the stall is over, so a test
+        // can compare it with what the client says it received.
+        for (const std::shared_ptr<FClient>& Client : Clients)
+        {
+            if (Client->bWelcomed && !Client->bEnded)
+            {
+                Say(Format("%s: %llu pose frames sent before the stall", Client->Who().c_str(),
+                           static_cast<unsigned long long>(Client->FramesSent)));
+            }
+        }
     }
     if (!bStalled && bStallAnnounced && !bStallOverAnnounced)
     {

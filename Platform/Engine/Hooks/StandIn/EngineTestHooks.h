@@ -23,6 +23,11 @@ ENGINE_API void SetBaseDir(const FString& Dir);
 // The folders FPlatformProcess::AddDllDirectory was given, in order.
 ENGINE_API TArray<FString> GetDllDirectories();
 
+// The folder that stands for "/" when FPlatformMisc and FPlatformMemory read the machine's facts
+// (/proc/cpuinfo, /proc/meminfo, /sys/..., /etc/os-release, the PCI database), so that a test can
+// give them a machine of its own; empty restores the real one. Safe from any thread.
+ENGINE_API void SetMachineInfoRoot(const FString& Dir);
+
 // What FPlatformProcess::ExploreFolder and LaunchURL were asked to show, in order.
 ENGINE_API TArray<FString> GetExploredFolders();
 ENGINE_API TArray<FString> GetLaunchedURLs();

@@ -143,11 +143,11 @@ void FPlatformProcess::Sleep(float Seconds)
     }
 }
 
-// A headless build has no file browser or web browser: the request is logged and remembered, so
-// that the host can tell the user and tests can see it.
+// A headless build has no file browser or web browser. Instead of failing, the request says where
+// the file is (so that a user at a terminal can open it) and is remembered for tests.
 void FPlatformProcess::ExploreFolder(const TCHAR* FilePath)
 {
-    UE_LOG(LogTemp, Log, TEXT("ExploreFolder: %s"), FilePath ? FilePath : TEXT(""));
+    UE_LOG(LogTemp, Display, TEXT("No desktop to show it in a file browser; it is at: %s"), FilePath ? FilePath : TEXT(""));
     std::lock_guard<std::mutex> Lock(ProcessState().Mutex);
     ProcessState().ExploredFolders.emplace_back(FilePath ? FilePath : TEXT(""));
 }

@@ -19,7 +19,8 @@ struct ENGINE_API FPlatformProcess
     static void* GetDllExport(void* DllHandle, const TCHAR* ProcName);
     static void Sleep(float Seconds);
     static void SleepNoStats(float Seconds) { Sleep(Seconds); }
-    // Shows the folder (or the folder of the file) in the system file browser.
+    // Shows the folder (or the folder of the file) in the system file browser. Without a desktop (the
+    // stand-in never has one) it logs where the file is at Display instead.
     static void ExploreFolder(const TCHAR* FilePath);
     static bool LaunchURL(const TCHAR* URL, const TCHAR* Parms, FString* Error);
     static const TCHAR* ComputerName();
