@@ -253,6 +253,9 @@ struct FHostCharacter
     std::vector<FMotionFrame> Frames;
     FStickFigureCharacter Figure;
     TArray<int32> MeshBones; // skeleton bone -> mesh bone index
+    // Skeleton bones in the contact sheet's order: the pelvis first, since the sheet centres each
+    // figure on its first joint and the root stays behind while the pelvis walks away.
+    std::vector<int> FigureOrder;
 
     ~FHostCharacter() { Character.reset(); } // the instance goes before the nodes it runs
 };
@@ -355,14 +358,43 @@ std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Optio
     {
         C->MeshBones.Add(C->Character->GetBoneIndex(FName(Wide(Bone))));
     }
-    C->Figure.ParentIndices = C->Skeleton.ParentIndices;
     InstallGraphWithoutCalibration(*C, MappingClass);
     return C;
+}
+
+// Once the node has resolved its bones: the figure's joint order, pelvis first.
+void ChooseFigureOrder(FHostCharacter& C)
+{
+    const FName Pelvis = C.Pose.bone_map_.Pelvis.BoneName;
+    const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Pelvis.ToString()));
+    const int First = Pelvis.IsNone() || Found == C.Skeleton.BoneNames.end() ? 0 : static_cast<int>(Found - C.Skeleton.BoneNames.begin());
+    std::vector<int> Position(C.Skeleton.BoneNames.size());
+    C.FigureOrder = {First};
+    for (int Bone = 0; Bone < static_cast<int>(C.Skeleton.BoneNames.size()); ++Bone)
+    {
+        if (Bone != First)
+        {
+            C.FigureOrder.push_back(Bone);
+        }
+    }
+    for (size_t Index = 0; Index < C.FigureOrder.size(); ++Index)
+    {
+        Position[C.FigureOrder[Index]] = static_cast<int>(Index);
+    }
+    for (const int Bone : C.FigureOrder)
+    {
+        const int Parent = C.Skeleton.ParentIndices[Bone];
+        C.Figure.ParentIndices.push_back(Parent < 0 ? -1 : Position[Parent]);
+    }
 }
 
 // What one tick left in the character's output pose.
 void RecordFrame(FHostCharacter& C, double Seconds)
 {
+    if (C.FigureOrder.empty())
+    {
+        ChooseFigureOrder(C);
+    }
     const TArray<FTransform>& Local = C.Character->GetLocalPose();
     const TArray<FTransform>& Component = C.Character->GetComponentSpacePose();
     FMotionFrame Frame;
@@ -370,11 +402,10 @@ void RecordFrame(FHostCharacter& C, double Seconds)
     Figure.Seconds = Seconds;
     for (int32 Bone = 0; Bone < C.MeshBones.Num(); ++Bone)
     {
-        const int32 Mesh = C.MeshBones[Bone];
-        Frame.LocalRotations.push_back(ToHost(Local[Mesh].GetRotation()));
-        Figure.Joints.push_back(ToHost(Component[Mesh].GetTranslation()));
+        Frame.LocalRotations.push_back(ToHost(Local[C.MeshBones[Bone]].GetRotation()));
+        Figure.Joints.push_back(ToHost(Component[C.MeshBones[C.FigureOrder[Bone]]].GetTranslation()));
     }
-    Frame.RootTranslation = Figure.Joints.empty() ? FHostVec3{} : Figure.Joints.front();
+    Frame.RootTranslation = C.MeshBones.Num() > 0 ? ToHost(Component[C.MeshBones[0]].GetTranslation()) : FHostVec3{};
     C.Frames.push_back(std::move(Frame));
     C.Figure.Frames.push_back(std::move(Figure));
 }
@@ -602,9 +633,13 @@ int Drive(const FHostOptions& Options, const fs::path& ProjectDir)
     // Found out now rather than after a long run.
     for (const std::string& Out : {Options.BvhOut, Options.PngOut})
     {
+        if (Out.empty())
+        {
+            continue;
+        }
         std::error_code Ignored;
         const fs::path Folder = fs::absolute(Out).parent_path();
-        if (!Out.empty() && !fs::is_directory(Folder, Ignored))
+        if (!fs::is_directory(Folder, Ignored))
         {
             throw FBadInput{"no folder " + Folder.string() + " for " + Out};
         }
