@@ -482,16 +482,33 @@ TEST_F(MappingFile, WithoutADesktopPlatformOnlyAnErrorIsLogged)
     EXPECT_EQ(Snapshot(Asset), Before);
 }
 
-TEST_F(MappingFile, AFailedWriteShowsAndLogsNothing)
+// The user must learn that the mapping was not saved: an error line and a message naming the file,
+// never the success message. A folder that is a file, and a folder chosen as the file, fail to write
+// in the engine too (a missing folder would be created).
+TEST_F(MappingFile, AFailedWriteIsLoggedAndShownAsNotWritten)
 {
-    UKivamotMapData* Asset = NewSavedAsset();
-    FLogCapture Log;
-    Export(Asset, PathOf("no_such_folder/map.json"));
-    const TArray<FShownDialog> Shown = UE::StandIn::GetShownDialogs();
-    ASSERT_EQ(Shown.Num(), 1);
-    EXPECT_EQ(Shown[0].Kind, EDialogKind::SaveFile);
-    EXPECT_EQ(Log.Count("Exported"), 0u);
-    EXPECT_FALSE(std::filesystem::exists(Root / "no_such_folder"));
+    WriteFile("plain_file", "x");
+    std::filesystem::create_directory(Root / "a_folder");
+    const FString Paths[] = {PathOf("plain_file/map.json"), PathOf("a_folder")};
+    for (const FString& Path : Paths)
+    {
+        SCOPED_TRACE(Utf8(Path));
+        UE::StandIn::ResetDialogs();
+        UKivamotMapData* Asset = NewSavedAsset();
+        const FString Before = Snapshot(Asset);
+        FLogCapture Log;
+        Export(Asset, Path);
+
+        const FShownDialog Message = OnlyMessageBox();
+        EXPECT_EQ(MessageKey(Message), "ExportJsonWriteFailed");
+        EXPECT_EQ(Utf8(Message.Message.ToString()), "Failed to write file:\n" + Utf8(Path) + "\nThe bone mapping was not exported.");
+        EXPECT_EQ(Log.Matching("Kivamot bone mapping", ELogVerbosity::Error),
+                  std::vector<std::string>{"Failed to write Kivamot bone mapping JSON: " + Utf8(Path)});
+        EXPECT_EQ(Log.Count("Exported"), 0u);
+        EXPECT_EQ(Snapshot(Asset), Before);
+    }
+    EXPECT_TRUE(std::filesystem::is_regular_file(Root / "plain_file"));
+    EXPECT_TRUE(std::filesystem::is_empty(Root / "a_folder"));
 }
 
 TEST_F(MappingFile, ExportReplacesAnExistingFile)

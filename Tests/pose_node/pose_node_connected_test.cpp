@@ -74,6 +74,7 @@ FCharacterDesc MakeLegs(float PelvisHeight = 0.f)
     LeftLeg.Vertices.Add(Vertex(FVector(1.f, 1.f, 1.f), Down, {On(TEXT("calf_l"), 255)}));                       // calf only
     LeftLeg.Vertices.Add(Vertex(FVector(2.f, 2.f, 2.f), FVector(1.f, 0.f, 0.f), {On(TEXT("calf_l"), 200), On(TEXT("ball_l"), 55)})); // in
     LeftLeg.Vertices.Add(Vertex(FVector(3.f, 3.f, 3.f), Down, {On(TEXT("foot_l"), 0), On(TEXT("calf_l"), 255)}));  // zero weight
+    LeftLeg.Vertices.Add(Vertex(FVector(5.f, 5.f, 5.f), Down, {On(TEXT("foot_l"), 128), On(TEXT("ball_l"), 127)})); // in, once
     LeftLeg.Vertices.Add(Vertex(FVector(10.f, -5.f, 2.f), Down, {On(TEXT("foot_l"), 255)}));                      // a second copy
     UE::StandIn::FCharacterSection RightLeg;
     RightLeg.Vertices.Add(Vertex(FVector(20.f, 5.f, 2.f), Down, {On(TEXT("ball_r"), 255)}));
@@ -127,13 +128,14 @@ TEST_F(FConnectedPoseNodeFixture, FootVerticesAreTheFirstWeightedInfluenceOnAnAn
 
     const TArray<FVector>& Left = FKivamotPoseNodeTestAccess::LeftFootVertices(C.Node);
     const TArray<FVector>& LeftNormals = FKivamotPoseNodeTestAccess::LeftFootNormals(C.Node);
-    ASSERT_EQ(Left.Num(), 3);
-    ASSERT_EQ(LeftNormals.Num(), 3);
+    ASSERT_EQ(Left.Num(), 4);
+    ASSERT_EQ(LeftNormals.Num(), 4);
     EXPECT_VECTOR_NEAR(Left[0], FVector(0.1f, -0.05f, 0.02f), 1e-7f);
     EXPECT_VECTOR_NEAR(LeftNormals[0], FVector(0.f, 0.f, -1.f), 1e-6f) << "normals are not scaled";
     EXPECT_VECTOR_NEAR(Left[1], FVector(0.02f, 0.02f, 0.02f), 1e-7f);
     EXPECT_VECTOR_NEAR(LeftNormals[1], FVector(1.f, 0.f, 0.f), 1e-6f);
-    EXPECT_VECTOR_NEAR(Left[2], FVector(0.1f, -0.05f, 0.02f), 1e-7f);
+    EXPECT_VECTOR_NEAR(Left[2], FVector(0.05f, 0.05f, 0.05f), 1e-7f);
+    EXPECT_VECTOR_NEAR(Left[3], FVector(0.1f, -0.05f, 0.02f), 1e-7f);
 
     const TArray<FVector>& Right = FKivamotPoseNodeTestAccess::RightFootVertices(C.Node);
     ASSERT_EQ(Right.Num(), 1);

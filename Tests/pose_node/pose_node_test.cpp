@@ -201,11 +201,12 @@ TEST_F(FPoseNodeFixture, WithoutHoldAMissingFrameDropsOutAtOnce)
 {
     FDrivenCharacter C(MakeSpine());
     ApplyFramesDirectly(C.Node);
-    C.Node.bHoldPoseOnDropout = false;
     C.Install();
     Deliver(MakeRecord(FQuat::Identity, FVector(0.f, 0.f, 0.5f)));
     C.Frame(1.f / 60.f);
     EXPECT_NEAR(C.ComponentSpace(TEXT("pelvis")).GetTranslation().Z, 50.f, 1e-4f);
+    // A live frame is cached, but hold is switched off (a pin may do that at any time).
+    C.Node.bHoldPoseOnDropout = false;
     SetTime(T0 + 0.251);
     C.Frame(1.f / 60.f);
     EXPECT_NEAR(C.ComponentSpace(TEXT("pelvis")).GetTranslation().Z, 100.f, 1e-4f);

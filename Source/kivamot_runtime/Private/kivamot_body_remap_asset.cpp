@@ -287,8 +287,12 @@ void UKivamotMapData::ExportToJson()
     {
         return;
     }
+    // A user who saw no message would believe the mapping saved; say that it was not.
     if (!FFileHelper::SaveStringToFile(Text, *Path, FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM))
     {
+        UE_LOG(LogTemp, Error, TEXT("Failed to write Kivamot bone mapping JSON: %s"), *Path);
+        FMessageDialog::Open(EAppMsgType::Ok, FText::Format(LOCTEXT("ExportJsonWriteFailed", "Failed to write file:\n{0}\nThe bone mapping was not exported."),
+                                                            FText::FromString(Path)));
         return;
     }
     UE_LOG(LogTemp, Display, TEXT("Exported Kivamot bone mapping to JSON: %s"), *Path);
