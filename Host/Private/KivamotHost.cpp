@@ -7,6 +7,7 @@
 #include "KivamotHostOptions.h"
 
 #include "KivamotLivelinkBluePrintManager.h"
+#include "kivamot_a2t_node.h"
 #include "kivamot_body_remap_asset.h"
 #include "kivamot_pose_node.h"
 #include "kivamot_profiler.h"
@@ -18,6 +19,7 @@
 #include "Interfaces/IPluginManager.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/FileHelper.h"
 #include "Misc/OutputDevice.h"
 #include "Modules/ModuleManager.h"
 #include "StandIn/AnimHooks.h"
@@ -96,6 +98,17 @@ public:
         {
             Errors.push_back(Line);
         }
+        if (Line.rfind("[RTrace]", 0) != 0)
+        {
+            Events.push_back(Line);
+        }
+    }
+
+    // Whether a line other than a trace line was logged that holds Text.
+    bool Logged(const std::string& Text)
+    {
+        std::lock_guard Lock(Mutex);
+        return std::any_of(Events.begin(), Events.end(), [&](const std::string& Line) { return Line.find(Text) != std::string::npos; });
     }
     void Flush() override
     {
@@ -127,6 +140,7 @@ private:
     std::vector<std::string> StatesSinceLastTake;
     std::string LastState = "NO_SUBJECT";
     std::vector<std::string> Errors;
+    std::vector<std::string> Events;
 };
 
 // The process as the editor runs it: the stand-in engine pointed at the build's staged project, the
@@ -248,6 +262,7 @@ struct FHostCharacter
     FAnimNode_ConvertComponentToLocalSpace ToLocal;
     FKivamotPoseNode Pose;
     FAnimNode_ConvertLocalToComponentSpace ToComponent;
+    FAnimNode_KivamotA2T Calibration;
     FAnimNode_RefPose RefPose;
 
     std::vector<FMotionFrame> Frames;
@@ -318,23 +333,56 @@ FCharacterSkeleton SkeletonFromDesc(const UE::StandIn::FCharacterDesc& Desc)
     return Skeleton;
 }
 
-// Reference pose -> component space -> Kivamot Body Pose -> local space. The A2T calibration node
-// is not in this build yet, so characters reach the pose node in their own reference pose.
-void InstallGraphWithoutCalibration(FHostCharacter& C, UClass* MappingClass)
+// The calibration the character's A2T node applies. The mannequin is the A-pose the node's default
+// (UE5 Manny / Quinn) offsets undo; a character from a file is taken to stand in T-pose already
+// unless the user names a calibration, so its node passes the pose through.
+void ConfigureCalibration(FAnimNode_KivamotA2T& Node, const FHostCharacterOptions& Options, UClass* MappingClass)
+{
+    if (!Options.A2TFile.empty())
+    {
+        FString Text;
+        if (!FFileHelper::LoadFileToString(Text, *Wide(Options.A2TFile)))
+        {
+            throw FBadInput{"cannot read calibration file " + Options.A2TFile};
+        }
+        if (!Node.FromJsonString(Text))
+        {
+            throw FBadInput{Options.A2TFile + ": not a calibration file (a JSON object)"};
+        }
+        return; // the file's own bone names
+    }
+    if (!Options.A2TPreset.empty())
+    {
+        const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.A2TPreset));
+        if (Preset == INDEX_NONE)
+        {
+            throw FBadInput{"unknown A2T preset '" + Options.A2TPreset + "'"};
+        }
+        Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    }
+    else if (!Options.File.empty())
+    {
+        Node.Alpha = 0.f;
+    }
+    // The 20 calibrated bones by the character's own names, through the mapping the pose node uses.
+    Node.retarget_asset_ = MappingClass;
+    Node.bUseRetargetAssetBones = true;
+}
+
+// Reference pose -> A2T calibration (local space) -> component space -> Kivamot Body Pose -> local
+// space, so that the pose node takes its reference from the calibrated T-pose.
+void InstallGraph(FHostCharacter& C, UClass* MappingClass)
 {
     C.ToLocal.ComponentPose.SetLinkNode(&C.Pose);
     C.Pose.ComponentPose.SetLinkNode(&C.ToComponent);
-    C.ToComponent.LocalPose.SetLinkNode(&C.RefPose);
+    C.ToComponent.LocalPose.SetLinkNode(&C.Calibration);
+    C.Calibration.BasePose.SetLinkNode(&C.RefPose);
     C.Pose.retarget_asset_ = MappingClass;
-    C.Character->InstallGraph(&C.ToLocal, {&C.ToLocal, &C.Pose, &C.ToComponent, &C.RefPose});
+    C.Character->InstallGraph(&C.ToLocal, {&C.ToLocal, &C.Pose, &C.ToComponent, &C.Calibration, &C.RefPose});
 }
 
 std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Options, const std::string& Name)
 {
-    if (!Options.A2TFile.empty() || !Options.A2TPreset.empty())
-    {
-        throw FBadInput{"--a2t and --a2t-preset need the A2T calibration node, which this build does not have yet"};
-    }
     auto C = std::make_unique<FHostCharacter>();
     C->Name = Name;
     UE::StandIn::FCharacterDesc Desc;
@@ -358,7 +406,8 @@ std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Optio
     {
         C->MeshBones.Add(C->Character->GetBoneIndex(FName(Wide(Bone))));
     }
-    InstallGraphWithoutCalibration(*C, MappingClass);
+    ConfigureCalibration(C->Calibration, Options, MappingClass);
+    InstallGraph(*C, MappingClass);
     return C;
 }
 
@@ -730,17 +779,37 @@ int ExportMapping(const FHostOptions& Options, const fs::path& ProjectDir)
     Asset->ApplyPreset(static_cast<EKivamotBonePreset>(Value));
     // The asset's export button: its save dialog is answered with the file.
     UE::StandIn::ResetDialogs();
-    UE::StandIn::QueueFileDialogAnswer({Wide(fs::absolute(Options.ExportPath).string())});
+    const std::string Path = fs::absolute(Options.ExportPath).string();
+    UE::StandIn::QueueFileDialogAnswer({Wide(Path)});
     Asset->ExportToJson();
     const TArray<UE::StandIn::FShownDialog> Shown = UE::StandIn::GetShownDialogs();
     const UE::StandIn::FShownDialog* Box = Shown.FindByPredicate([](const UE::StandIn::FShownDialog& D) { return D.Kind == UE::StandIn::EDialogKind::MessageBox; });
-    const bool bExported = Box && Box->MessageKey.IsSet() && Box->MessageKey.GetValue() == TEXT("ExportJsonSuccess");
+    // The success box is a formatted text, which keeps no key: the asset's own log line tells.
+    const bool bExported = Engine.Log.Logged("Exported Kivamot bone mapping to JSON: " + Path);
     UE::StandIn::ResetDialogs();
     if (!bExported)
     {
         std::string Why = Box ? Utf8(Box->Message.ToString()) : std::string("nothing was written");
         std::replace(Why.begin(), Why.end(), '\n', ' ');
         throw std::runtime_error(Options.ExportPath + ": " + Why);
+    }
+    std::printf("wrote %s\n", Options.ExportPath.c_str());
+    return 0;
+}
+// The A2T editor node's export button: the calibration text in the engine's automatic encoding.
+int ExportA2T(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
+    const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.ExportPreset));
+    if (Preset == INDEX_NONE)
+    {
+        throw FBadInput{"unknown A2T preset '" + Options.ExportPreset + "'"};
+    }
+    FAnimNode_KivamotA2T Node;
+    Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    if (!FFileHelper::SaveStringToFile(Node.ToJsonString(), *Wide(Options.ExportPath)))
+    {
+        throw std::runtime_error("cannot write " + Options.ExportPath);
     }
     std::printf("wrote %s\n", Options.ExportPath.c_str());
     return 0;
@@ -776,7 +845,7 @@ int main(int ArgCount, char** Args)
         case EHostCommand::ExportMapping:
             return ExportMapping(Options, ProjectDir);
         case EHostCommand::ExportA2T:
-            throw FBadInput{"export-a2t needs the A2T calibration node, which this build does not have yet"};
+            return ExportA2T(Options, ProjectDir);
         }
     }
     catch (const FBadInput& Bad)

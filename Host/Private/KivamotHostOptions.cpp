@@ -17,7 +17,9 @@ const char* const HostUsage =
     "  --fps       ticks per second (default 120)    --seconds  how long to run (drive: 10; demo: the clip)\n"
     "  --bvh       each character's driven motion as BVH (OUT_<character>.bvh when several)\n"
     "  --png       a contact sheet of the driven characters    --report  write the diagnostic report\n"
-    "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n";
+    "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n"
+    "  A2T presets:  UE5_Manny_Quinn MMD_Standard VRoid_VRM Mixamo_APose (the mannequin's default is UE5_Manny_Quinn;\n"
+    "                a character from a file is taken to be in T-pose unless it names one)\n";
 
 namespace
 {

@@ -6,6 +6,7 @@
 #include "KivamotCaptureSkeleton.h"
 #include "KivamotHostIo.h"
 #include "KivamotTestProcess.h"
+#include "MappingFileFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -236,6 +237,9 @@ TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
         {"missing mapping file", {"drive", "--port", Silent, "--mapping", (Scratch.Path / "absent.json").string()}, "no such mapping file"},
         {"nothing listening", {"drive", "--port", Silent}, "nothing is listening on 127.0.0.1:" + Silent},
         {"corrupt glTF", {"drive", "--port", Silent, "--character", Corrupt.string()}, "corrupt.glb"},
+        {"unknown A2T preset", {"drive", "--port", Silent, "--a2t-preset", "T_Rex"}, "unknown A2T preset 'T_Rex'"},
+        {"unknown A2T preset to export", {"export-a2t", "--preset", "T_Rex", (Scratch.Path / "a.json").string()}, "unknown A2T preset 'T_Rex'"},
+        {"missing calibration file", {"drive", "--port", Silent, "--a2t", (Scratch.Path / "absent_a2t.json").string()}, "absent_a2t.json"},
         {"unknown command", {"dance"}, "unknown command 'dance'"},
         {"bad frame rate", {"drive", "--fps", "0"}, "--fps must be"},
     };
@@ -263,6 +267,17 @@ TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
         EXPECT_NE(Run.Output.find("usage: kivamot drive"), std::string::npos) << Run.Output;
         EXPECT_EQ(Run.Output.find("frames "), std::string::npos) << "ran anyway:\n" << Run.Output;
     }
+}
+
+// The preset exported as the mapping asset's export button writes it: byte for byte what a fresh asset
+// (the Unreal Engine preset) exports in the editor.
+TEST(KivamotHostCommand, ExportMappingWritesTheEditorsFile)
+{
+    FScratchDir Scratch;
+    const fs::path Out = Scratch.Path / "unreal.json";
+    const FRun Run = RunHost({"export-mapping", "--preset", "Unreal_Engine", Out.string()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    EXPECT_EQ(ReadFile(Out.string()), FreshMappingFileText());
 }
 
 // A short demo-like run: both characters from the CMU walk. Each BVH has the character's bones and
