@@ -79,7 +79,7 @@ FHostTransform ToHost(const FTransform& T) { return {ToHost(T.GetTranslation()),
 class FHostLog final : public FOutputDevice
 {
 public:
-    explicit FHostLog(const fs::path& Path) : File(Path) {}
+    explicit FHostLog(const fs::path& Path) : File((MakeFolder(Path), Path)) {}
 
     void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
     {
@@ -135,6 +135,12 @@ public:
     }
 
 private:
+    static void MakeFolder(const fs::path& Path)
+    {
+        std::error_code Ignored; // an unwritable log is not a reason to stop the run
+        fs::create_directories(Path.parent_path(), Ignored);
+    }
+
     std::mutex Mutex;
     std::ofstream File;
     std::vector<std::string> StatesSinceLastTake;
@@ -158,6 +164,31 @@ public:
         FCommandLine::Set(TEXT("-KivamotTrace"));
         GLog->SetConsoleEcho(false);
         GLog->AddOutputDevice(&Log);
+        try
+        {
+            Start(ProjectDir);
+        }
+        catch (...)
+        {
+            // The log goes with this object: the engine must not keep writing to it.
+            GLog->RemoveOutputDevice(&Log);
+            GLog->SetConsoleEcho(true);
+            throw;
+        }
+    }
+    ~FHostEngine()
+    {
+        FModuleManager::Get().UnloadModulesAtShutdown();
+        UE::StandIn::DestroyEngine();
+        GLog->RemoveOutputDevice(&Log);
+        GLog->SetConsoleEcho(true);
+    }
+
+    FHostLog Log;
+
+private:
+    static void Start(const fs::path& ProjectDir)
+    {
         UE::StandIn::SetProjectDir(Wide(ProjectDir.string()));
         UE::StandIn::SetEngineDir(Wide((ProjectDir / "Engine").string()));
         IPluginManager::Get().RefreshPluginsList();
@@ -178,15 +209,6 @@ public:
             throw FBadInput{"the plugin's runtime module did not load"};
         }
     }
-    ~FHostEngine()
-    {
-        FModuleManager::Get().UnloadModulesAtShutdown();
-        UE::StandIn::DestroyEngine();
-        GLog->RemoveOutputDevice(&Log);
-        GLog->SetConsoleEcho(true);
-    }
-
-    FHostLog Log;
 };
 
 // The mapping class a character's pose node uses, made as a user makes a Blueprint of the mapping
