@@ -53,6 +53,7 @@ namespace
 {
 const char* const NodeBenchmark = "BM_PoseNodeEvaluation";
 const char* const BaselineBenchmark = "BM_ComponentSpacePoseBaseline";
+const char* const FrameCopyBenchmark = "BM_LiveLinkFrameCopy";
 
 ILiveLinkClient& LiveLinkClient()
 {
@@ -63,9 +64,16 @@ ILiveLinkClient& LiveLinkClient()
     return *Client;
 }
 
-// The subject as the source publishes it: the 24 capture joints, each turned a little.
+// The subject as the source publishes it: the 24 capture joints, each turned a little. Once per
+// process, however often the benchmarks are run.
 void PublishCaptureFrame()
 {
+    static bool bPublished = false;
+    if (bPublished)
+    {
+        return;
+    }
+    bPublished = true;
     ILiveLinkClient& Client = LiveLinkClient();
     const FLiveLinkSubjectKey Key(FGuid::NewGuid(), FName(TEXT("kivamot")));
     FLiveLinkStaticDataStruct Static(FLiveLinkSkeletonStaticData::StaticStruct());
@@ -141,6 +149,22 @@ void BM_PoseNodeEvaluation(benchmark::State& State)
 }
 BENCHMARK(BM_PoseNodeEvaluation);
 
+// What the node may allocate per evaluation: the engine's copy of the subject's latest frame.
+void BM_LiveLinkFrameCopy(benchmark::State& State)
+{
+    PublishCaptureFrame();
+    ILiveLinkClient& Client = LiveLinkClient();
+    const FLiveLinkSubjectName Subject(FName(TEXT("kivamot")));
+    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    for (auto _ : State)
+    {
+        FLiveLinkSubjectFrameData Frame;
+        benchmark::DoNotOptimize(Client.EvaluateFrame_AnyThread(Subject, ULiveLinkAnimationRole::StaticClass(), Frame));
+    }
+    State.counters["allocs_per_eval"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+}
+BENCHMARK(BM_LiveLinkFrameCopy);
+
 void BM_ComponentSpacePoseBaseline(benchmark::State& State)
 {
     FBenchCharacter Bench(false);
@@ -173,9 +197,10 @@ int main(int argc, char** argv)
     benchmark::RunSpecifiedBenchmarks(&Reporter);
     if (Reporter.Nanoseconds.count(NodeBenchmark) && Reporter.Nanoseconds.count(BaselineBenchmark))
     {
-        std::printf("pose node evaluation / component-space pose baseline: %.2fx time, %.1f vs %.1f allocations per evaluation\n",
+        std::printf("pose node evaluation / component-space pose baseline: %.2fx time, %.1f vs %.1f allocations per evaluation "
+                    "(the Live Link frame copy alone: %.1f)\n",
                     Reporter.Nanoseconds[NodeBenchmark] / Reporter.Nanoseconds[BaselineBenchmark], Reporter.Allocations[NodeBenchmark],
-                    Reporter.Allocations[BaselineBenchmark]);
+                    Reporter.Allocations[BaselineBenchmark], Reporter.Allocations[FrameCopyBenchmark]);
     }
     return 0;
 }
