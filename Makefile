@@ -74,8 +74,14 @@ bench: deps
 	$(MAKE) build
 	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
 
-demo:
-	@echo "make demo arrives with the headless host; until then see README.md"
+# Builds what the demo needs (on a fresh machine after the set-up) and runs it: the capture
+# application plays the CMU walk, the host drives the mannequin and RobotExpressive.glb, and out/
+# receives one BVH per character, the contact sheet and the diagnostic report.
+DEMO_OUT ?= out
+demo: deps
+	$(MAKE) configure
+	cmake --build $(BUILD) -j $(JOBS) --target kivamot
+	$(BUILD)/bin/kivamot demo --out $(DEMO_OUT)
 
 clean:
 	rm -rf $(BUILD) $(GAME_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,0 +1,884 @@
+// kivamot: the headless editor host. Plays the editor's part without a UI: loads the stand-in engine
+// and the plugin's modules at their phases, builds characters with an animation graph each, ticks
+// them against the live capture stream and writes what a user would look at (BVH, a contact sheet,
+// the diagnostic report). Everything here runs on the game thread unless a comment says otherwise.
+#include "KivamotCaptureChild.h"
+#include "KivamotHostIo.h"
+#include "KivamotHostOptions.h"
+
+#include "KivamotLivelinkBluePrintManager.h"
+#include "kivamot_a2t_node.h"
+#include "kivamot_body_remap_asset.h"
+#include "kivamot_pose_node.h"
+#include "kivamot_profiler.h"
+
+#include "AnimNodes/AnimNode_RefPose.h"
+#include "Animation/AnimNodeSpaceConversions.h"
+#include "CoreGlobals.h"
+#include "CoreMinimal.h"
+#include "Interfaces/IPluginManager.h"
+#include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/FileHelper.h"
+#include "Misc/OutputDevice.h"
+#include "Modules/ModuleManager.h"
+#include "StandIn/AnimHooks.h"
+#include "StandIn/BlueprintHooks.h"
+#include "StandIn/DialogHooks.h"
+#include "StandIn/PathHooks.h"
+#include "UObject/Class.h"
+#include "Engine/BlueprintGeneratedClass.h"
+#include "UObject/Package.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace kivamot::host;
+
+namespace
+{
+// Exit codes: 0 done, 1 the run failed (an output could not be written), 2 bad input.
+constexpr int ExitFailed = 1;
+constexpr int ExitBadInput = 2;
+constexpr int DefaultDriveSeconds = 10;
+// How long the demo waits for its capture application to listen.
+constexpr double CaptureStartSeconds = 10.0;
+
+// A failure the user caused: one line, then the usage.
+struct FBadInput
+{
+    std::string Message;
+};
+
+std::string Utf8(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
+FString Wide(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
+
+FHostQuat ToHost(const FQuat& Q) { return {Q.X, Q.Y, Q.Z, Q.W}; }
+FHostVec3 ToHost(const FVector& V) { return {V.X, V.Y, V.Z}; }
+FTransform FromHost(const FHostTransform& T)
+{
+    return FTransform(FQuat(T.Rotation.X, T.Rotation.Y, T.Rotation.Z, T.Rotation.W), FVector(T.Translation.X, T.Translation.Y, T.Translation.Z),
+                      FVector(T.Scale.X, T.Scale.Y, T.Scale.Z));
+}
+FHostTransform ToHost(const FTransform& T) { return {ToHost(T.GetTranslation()), ToHost(T.GetRotation()), ToHost(T.GetScale3D())}; }
+
+// The engine log as the editor's output log keeps it: every line to a file, and the pose node's
+// state changes (its -KivamotTrace lines) remembered for the status line. Any thread.
+class FHostLog final : public FOutputDevice
+{
+public:
+    explicit FHostLog(const fs::path& Path) : File((MakeFolder(Path), Path)) {}
+
+    void Serialize(const TCHAR* V, ELogVerbosity::Type Verbosity, const FName& Category) override
+    {
+        const std::string Line = TCHAR_TO_UTF8(V);
+        std::lock_guard Lock(Mutex);
+        File << Line << '\n';
+        static const std::string StateKey = "node_state=";
+        if (const size_t At = Line.find(StateKey); At != std::string::npos)
+        {
+            std::string State = Line.substr(At + StateKey.size());
+            State = State.substr(0, State.find_first_of("( "));
+            StatesSinceLastTake.push_back(State);
+            LastState = State;
+        }
+        if (Verbosity == ELogVerbosity::Error || Verbosity == ELogVerbosity::Fatal)
+        {
+            Errors.push_back(Line);
+        }
+        if (Line.rfind("[RTrace]", 0) != 0)
+        {
+            Events.push_back(Line);
+        }
+    }
+
+    // Whether a line other than a trace line was logged that holds Text.
+    bool Logged(const std::string& Text)
+    {
+        std::lock_guard Lock(Mutex);
+        return std::any_of(Events.begin(), Events.end(), [&](const std::string& Line) { return Line.find(Text) != std::string::npos; });
+    }
+    void Flush() override
+    {
+        std::lock_guard Lock(Mutex);
+        File.flush();
+    }
+
+    // The states the node went through since the last call, the current one when it stayed.
+    std::string TakeStates()
+    {
+        std::lock_guard Lock(Mutex);
+        std::string Text;
+        for (const std::string& State : StatesSinceLastTake)
+        {
+            Text += (Text.empty() ? "" : ">") + State;
+        }
+        StatesSinceLastTake.clear();
+        return Text.empty() ? LastState : Text;
+    }
+    std::vector<std::string> TakeErrors()
+    {
+        std::lock_guard Lock(Mutex);
+        return std::exchange(Errors, {});
+    }
+
+private:
+    static void MakeFolder(const fs::path& Path)
+    {
+        std::error_code Ignored; // an unwritable log is not a reason to stop the run
+        fs::create_directories(Path.parent_path(), Ignored);
+    }
+
+    std::mutex Mutex;
+    std::ofstream File;
+    std::vector<std::string> StatesSinceLastTake;
+    std::string LastState = "NO_SUBJECT";
+    std::vector<std::string> Errors;
+    std::vector<std::string> Events;
+};
+
+// The process as the editor runs it: the stand-in engine pointed at the build's staged project, the
+// Live Link client, and the plugin's modules loaded by the plugin manager phase by phase.
+class FHostEngine
+{
+public:
+    FHostEngine(const fs::path& ProjectDir, const fs::path& LogPath) : Log(LogPath)
+    {
+        if (!fs::exists(ProjectDir / "Plugins" / "kivamot" / "kivamot.uplugin"))
+        {
+            throw FBadInput{"the plugin is not staged in " + ProjectDir.string() + "/Plugins/kivamot: build the kivamot target"};
+        }
+        // The node's state changes reach the host through the plugin's trace lines.
+        FCommandLine::Set(TEXT("-KivamotTrace"));
+        GLog->SetConsoleEcho(false);
+        GLog->AddOutputDevice(&Log);
+        try
+        {
+            Start(ProjectDir);
+        }
+        catch (...)
+        {
+            // The log goes with this object: the engine must not keep writing to it.
+            GLog->RemoveOutputDevice(&Log);
+            GLog->SetConsoleEcho(true);
+            throw;
+        }
+    }
+    ~FHostEngine()
+    {
+        FModuleManager::Get().UnloadModulesAtShutdown();
+        UE::StandIn::DestroyEngine();
+        GLog->RemoveOutputDevice(&Log);
+        GLog->SetConsoleEcho(true);
+    }
+
+    FHostLog Log;
+
+private:
+    static void Start(const fs::path& ProjectDir)
+    {
+        UE::StandIn::SetProjectDir(Wide(ProjectDir.string()));
+        UE::StandIn::SetEngineDir(Wide((ProjectDir / "Engine").string()));
+        IPluginManager::Get().RefreshPluginsList();
+        UE::StandIn::CreateEngine();
+        if (!FModuleManager::Get().LoadModule(FName(TEXT("LiveLink"))))
+        {
+            throw FBadInput{"the engine's Live Link module did not load"};
+        }
+        for (int32 Phase = ELoadingPhase::EarliestPossible; Phase <= ELoadingPhase::PostEngineInit; ++Phase)
+        {
+            if (!IPluginManager::Get().LoadModulesForEnabledPlugins(static_cast<ELoadingPhase::Type>(Phase)))
+            {
+                throw FBadInput{std::string("the plugin's modules failed to load at ") + TCHAR_TO_UTF8(ELoadingPhase::ToString(static_cast<ELoadingPhase::Type>(Phase)))};
+            }
+        }
+        if (!FModuleManager::Get().IsModuleLoaded(FName(TEXT("kivamot_runtime"))))
+        {
+            throw FBadInput{"the plugin's runtime module did not load"};
+        }
+    }
+};
+
+// The mapping class a character's pose node uses, made as a user makes a Blueprint of the mapping
+// asset: from a naming preset, or from a mapping file imported into its class defaults.
+UClass* MakeMappingClass(const FHostCharacterOptions& Options, const std::string& CharacterName)
+{
+    if (Options.MappingFile.empty() && Options.Preset.empty())
+    {
+        return UKivamotMapData::StaticClass();
+    }
+    const FString AssetPath = Wide("/Game/Kivamot/BP_" + CharacterName + "_Map");
+    if (!Options.Preset.empty())
+    {
+        UEnum* Presets = StaticEnum<EKivamotBonePreset>();
+        if (Presets->GetValueByNameString(Wide(Options.Preset)) == INDEX_NONE)
+        {
+            throw FBadInput{"unknown bone preset '" + Options.Preset + "'"};
+        }
+        UClass* Class = UE::StandIn::MakeBlueprintClass(UKivamotMapData::StaticClass(), AssetPath, {{FName(TEXT("PresetTemplate")), Wide(Options.Preset)}});
+        if (!Class)
+        {
+            throw FBadInput{"cannot make a mapping class for preset '" + Options.Preset + "'"};
+        }
+        return Class;
+    }
+    std::error_code Ignored;
+    if (!fs::is_regular_file(Options.MappingFile, Ignored))
+    {
+        throw FBadInput{"no such mapping file: " + Options.MappingFile};
+    }
+    UClass* Class = UE::StandIn::MakeBlueprintClass(UKivamotMapData::StaticClass(), AssetPath);
+    if (!Class)
+    {
+        throw FBadInput{"cannot make a mapping class for " + Options.MappingFile};
+    }
+    // The asset's own import, as its details-panel button runs it: the file dialog is answered with
+    // the file, the message box it shows says whether the import worked.
+    UE::StandIn::ResetDialogs();
+    UE::StandIn::QueueFileDialogAnswer({Wide(fs::absolute(Options.MappingFile).string())});
+    Class->GetDefaultObject<UKivamotMapData>()->ImportFromJson();
+    const TArray<UE::StandIn::FShownDialog> Shown = UE::StandIn::GetShownDialogs();
+    const UE::StandIn::FShownDialog* Box = Shown.FindByPredicate([](const UE::StandIn::FShownDialog& D) { return D.Kind == UE::StandIn::EDialogKind::MessageBox; });
+    const bool bImported = Box && Box->MessageKey.IsSet() && Box->MessageKey.GetValue() == TEXT("ImportJsonSuccess");
+    UE::StandIn::ResetDialogs();
+    if (!bImported)
+    {
+        std::string Why = Box ? Utf8(Box->Message.ToString()) : std::string("nothing was imported");
+        std::replace(Why.begin(), Why.end(), '\n', ' ');
+        throw FBadInput{Options.MappingFile + ": " + Why};
+    }
+    return Class;
+}
+
+// Letters, digits and '_' only: the name goes into asset paths and file names.
+std::string SafeName(const std::string& Name)
+{
+    std::string Out;
+    for (const char C : Name)
+    {
+        Out += std::isalnum(static_cast<unsigned char>(C)) ? C : '_';
+    }
+    return Out.empty() ? "character" : Out;
+}
+
+// One character in the world: its description, its graph and what was recorded of its motion.
+struct FHostCharacter
+{
+    std::string Name;
+    FCharacterSkeleton Skeleton; // for the BVH and the contact sheet, in the mesh's bone order
+    std::unique_ptr<UE::StandIn::FStandInCharacter> Character;
+
+    // The graph, as a compiled animation Blueprint holds it. Root first.
+    FAnimNode_ConvertComponentToLocalSpace ToLocal;
+    FKivamotPoseNode Pose;
+    FAnimNode_ConvertLocalToComponentSpace ToComponent;
+    FAnimNode_KivamotA2T Calibration;
+    FAnimNode_RefPose RefPose;
+
+    std::vector<FMotionFrame> Frames;
+    FStickFigureCharacter Figure;
+    TArray<int32> MeshBones; // skeleton bone -> mesh bone index
+    // Skeleton bones in the contact sheet's order: the pelvis first, since the sheet centres each
+    // figure on its first joint and the root stays behind while the pelvis walks away.
+    std::vector<int> FigureOrder;
+
+    ~FHostCharacter() { Character.reset(); } // the instance goes before the nodes it runs
+};
+
+UE::StandIn::FCharacterDesc DescFromGltf(const FCharacter& Gltf)
+{
+    UE::StandIn::FCharacterDesc Desc;
+    const FCharacterSkeleton& S = Gltf.Skeleton;
+    for (size_t Bone = 0; Bone < S.BoneNames.size(); ++Bone)
+    {
+        const int Parent = S.ParentIndices[Bone];
+        Desc.Bones.Add({FName(Wide(S.BoneNames[Bone])), Parent < 0 ? FName() : FName(Wide(S.BoneNames[Parent])), FromHost(S.ReferenceLocal[Bone])});
+    }
+    for (const FCharacterSection& Section : Gltf.Sections)
+    {
+        UE::StandIn::FCharacterSection Out;
+        Out.MaxBoneInfluences = 1;
+        for (const FSkinnedVertex& V : Section.Vertices)
+        {
+            UE::StandIn::FCharacterVertex Vertex;
+            Vertex.Position = FVector(V.Position.X, V.Position.Y, V.Position.Z);
+            Vertex.Normal = FVector(V.Normal.X, V.Normal.Y, V.Normal.Z);
+            // The engine keeps weights as bytes adding up to 255; rounding leftovers go to the heaviest.
+            int32 Sum = 0;
+            for (int I = 0; I < V.InfluenceCount; ++I)
+            {
+                const uint8 Weight = static_cast<uint8>(std::lround(std::clamp(V.Influences[I].Weight, 0.f, 1.f) * 255.f));
+                Vertex.Influences.Add({FName(Wide(S.BoneNames[Section.BoneMap[V.Influences[I].Bone]])), Weight});
+                Sum += Weight;
+            }
+            if (Vertex.Influences.Num() > 0)
+            {
+                Vertex.Influences[0].Value = static_cast<uint8>(std::clamp(Vertex.Influences[0].Value + 255 - Sum, 0, 255));
+            }
+            Out.MaxBoneInfluences = std::max(Out.MaxBoneInfluences, V.InfluenceCount);
+            Out.Vertices.Add(MoveTemp(Vertex));
+        }
+        Desc.Sections.Add(MoveTemp(Out));
+    }
+    return Desc;
+}
+
+FCharacterSkeleton SkeletonFromDesc(const UE::StandIn::FCharacterDesc& Desc)
+{
+    FCharacterSkeleton Skeleton;
+    for (const UE::StandIn::FCharacterBone& Bone : Desc.Bones)
+    {
+        Skeleton.BoneNames.push_back(Utf8(Bone.Name.ToString()));
+        int Parent = -1;
+        for (int32 Index = 0; Index < Desc.Bones.Num(); ++Index)
+        {
+            if (!Bone.ParentName.IsNone() && Desc.Bones[Index].Name == Bone.ParentName)
+            {
+                Parent = Index;
+            }
+        }
+        Skeleton.ParentIndices.push_back(Parent);
+        Skeleton.ReferenceLocal.push_back(ToHost(Bone.LocalTransform));
+    }
+    return Skeleton;
+}
+
+// The calibration the character's A2T node applies. The mannequin is the A-pose the node's default
+// (UE5 Manny / Quinn) offsets undo; a character from a file is taken to stand in T-pose already
+// unless the user names a calibration, so its node passes the pose through.
+void ConfigureCalibration(FAnimNode_KivamotA2T& Node, const FHostCharacterOptions& Options, UClass* MappingClass)
+{
+    if (!Options.A2TFile.empty())
+    {
+        FString Text;
+        if (!FFileHelper::LoadFileToString(Text, *Wide(Options.A2TFile)))
+        {
+            throw FBadInput{"cannot read calibration file " + Options.A2TFile};
+        }
+        if (!Node.FromJsonString(Text))
+        {
+            throw FBadInput{Options.A2TFile + ": not a calibration file (a JSON object)"};
+        }
+        return; // the file's own bone names
+    }
+    if (!Options.A2TPreset.empty())
+    {
+        const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.A2TPreset));
+        if (Preset == INDEX_NONE)
+        {
+            throw FBadInput{"unknown A2T preset '" + Options.A2TPreset + "'"};
+        }
+        Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    }
+    else if (!Options.File.empty())
+    {
+        Node.Alpha = 0.f;
+    }
+    // The 20 calibrated bones by the character's own names, through the mapping the pose node uses.
+    Node.retarget_asset_ = MappingClass;
+    Node.bUseRetargetAssetBones = true;
+}
+
+// Reference pose -> A2T calibration (local space) -> component space -> Kivamot Body Pose -> local
+// space, so that the pose node takes its reference from the calibrated T-pose.
+void InstallGraph(FHostCharacter& C, UClass* MappingClass)
+{
+    C.ToLocal.ComponentPose.SetLinkNode(&C.Pose);
+    C.Pose.ComponentPose.SetLinkNode(&C.ToComponent);
+    C.ToComponent.LocalPose.SetLinkNode(&C.Calibration);
+    C.Calibration.BasePose.SetLinkNode(&C.RefPose);
+    C.Pose.retarget_asset_ = MappingClass;
+    C.Character->InstallGraph(&C.ToLocal, {&C.ToLocal, &C.Pose, &C.ToComponent, &C.Calibration, &C.RefPose});
+}
+
+std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Options, const std::string& Name)
+{
+    auto C = std::make_unique<FHostCharacter>();
+    C->Name = Name;
+    UE::StandIn::FCharacterDesc Desc;
+    if (Options.File.empty())
+    {
+        Desc = UE::StandIn::MakeMannequin();
+    }
+    else
+    {
+        const FCharacterReadResult Read = ReadGltfCharacter(Options.File);
+        if (!Read.Character)
+        {
+            throw FBadInput{Read.Error};
+        }
+        Desc = DescFromGltf(*Read.Character);
+    }
+    C->Skeleton = SkeletonFromDesc(Desc);
+    UClass* MappingClass = MakeMappingClass(Options, Name);
+    C->Character = std::make_unique<UE::StandIn::FStandInCharacter>(Desc);
+    for (const std::string& Bone : C->Skeleton.BoneNames)
+    {
+        C->MeshBones.Add(C->Character->GetBoneIndex(FName(Wide(Bone))));
+    }
+    ConfigureCalibration(C->Calibration, Options, MappingClass);
+    InstallGraph(*C, MappingClass);
+    return C;
+}
+
+// Once the node has resolved its bones: the figure's joint order, pelvis first.
+void ChooseFigureOrder(FHostCharacter& C)
+{
+    const FName Pelvis = C.Pose.bone_map_.Pelvis.BoneName;
+    const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Pelvis.ToString()));
+    const int First = Pelvis.IsNone() || Found == C.Skeleton.BoneNames.end() ? 0 : static_cast<int>(Found - C.Skeleton.BoneNames.begin());
+    std::vector<int> Position(C.Skeleton.BoneNames.size());
+    C.FigureOrder = {First};
+    for (int Bone = 0; Bone < static_cast<int>(C.Skeleton.BoneNames.size()); ++Bone)
+    {
+        if (Bone != First)
+        {
+            C.FigureOrder.push_back(Bone);
+        }
+    }
+    for (size_t Index = 0; Index < C.FigureOrder.size(); ++Index)
+    {
+        Position[C.FigureOrder[Index]] = static_cast<int>(Index);
+    }
+    for (const int Bone : C.FigureOrder)
+    {
+        const int Parent = C.Skeleton.ParentIndices[Bone];
+        C.Figure.ParentIndices.push_back(Parent < 0 ? -1 : Position[Parent]);
+    }
+}
+
+// What one tick left in the character's output pose.
+void RecordFrame(FHostCharacter& C, double Seconds)
+{
+    if (C.FigureOrder.empty())
+    {
+        ChooseFigureOrder(C);
+    }
+    const TArray<FTransform>& Local = C.Character->GetLocalPose();
+    const TArray<FTransform>& Component = C.Character->GetComponentSpacePose();
+    FMotionFrame Frame;
+    FStickFigureFrame Figure;
+    Figure.Seconds = Seconds;
+    for (int32 Bone = 0; Bone < C.MeshBones.Num(); ++Bone)
+    {
+        Frame.LocalRotations.push_back(ToHost(Local[C.MeshBones[Bone]].GetRotation()));
+        Figure.Joints.push_back(ToHost(Component[C.MeshBones[C.FigureOrder[Bone]]].GetTranslation()));
+    }
+    Frame.RootTranslation = C.MeshBones.Num() > 0 ? ToHost(Component[C.MeshBones[0]].GetTranslation()) : FHostVec3{};
+    C.Frames.push_back(std::move(Frame));
+    C.Figure.Frames.push_back(std::move(Figure));
+}
+
+// One status line: a progress bar, the stream rate, the node's states, the frames written.
+class FStatusLine
+{
+public:
+    FStatusLine() : bTerminal(::isatty(STDOUT_FILENO) != 0) {}
+
+    void Print(double Elapsed, double Total, float StreamHz, const std::string& States, size_t Frames)
+    {
+        constexpr int BarWidth = 24;
+        const double Done = Total > 0.0 ? std::clamp(Elapsed / Total, 0.0, 1.0) : 1.0;
+        const int Filled = static_cast<int>(std::lround(Done * BarWidth));
+        char Line[256];
+        std::snprintf(Line, sizeof(Line), "[%s%s] %5.1f/%.1f s | stream %6.1f Hz | node %s | frames %zu", std::string(Filled, '#').c_str(),
+                      std::string(BarWidth - Filled, '-').c_str(), Elapsed, Total, StreamHz, States.c_str(), Frames);
+        // On a terminal the line replaces itself; into a pipe or a file each second is a line.
+        std::fprintf(stdout, bTerminal ? "\r%-110s" : "%s\n", Line);
+        std::fflush(stdout);
+    }
+    void Finish()
+    {
+        if (bTerminal)
+        {
+            std::fputc('\n', stdout);
+        }
+    }
+
+private:
+    bool bTerminal;
+};
+
+// Ticks every character at Fps for Seconds against the real clock, as the engine's frame loop does:
+// PreUpdate on this thread, update and evaluation on a worker per character, then the next frame.
+void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log, int Fps, double Seconds)
+{
+    const int64 Ticks = std::max<int64>(1, std::llround(Seconds * Fps));
+    const float Delta = 1.f / static_cast<float>(Fps);
+    FStatusLine Status;
+    const auto Start = std::chrono::steady_clock::now();
+    auto NextStatus = Start + std::chrono::seconds(1);
+    for (int64 Tick = 0; Tick < Ticks; ++Tick)
+    {
+        std::this_thread::sleep_until(Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(static_cast<double>(Tick) / Fps)));
+        FApp::SetDeltaTime(Delta);
+        for (auto& C : Characters)
+        {
+            C->Character->BeginParallelTick(Delta);
+        }
+        for (auto& C : Characters)
+        {
+            C->Character->WaitForEvaluation();
+            RecordFrame(*C, static_cast<double>(Tick) / Fps);
+        }
+        UE::StandIn::TickOnScreenDebugMessages(Delta);
+        const auto Now = std::chrono::steady_clock::now();
+        if (Now >= NextStatus || Tick + 1 == Ticks)
+        {
+            NextStatus += std::chrono::seconds(1);
+            Status.Print(static_cast<double>(Tick + 1) / Fps, static_cast<double>(Ticks) / Fps, UKivamotLivelinkBluePrintManager::GetMocapFrameRate(),
+                         Log.TakeStates(), static_cast<size_t>(Tick + 1));
+        }
+    }
+    Status.Finish();
+}
+
+std::vector<std::string> CharacterNames(const std::vector<FHostCharacterOptions>& Options)
+{
+    std::vector<std::string> Names;
+    for (const FHostCharacterOptions& C : Options)
+    {
+        std::string Name = C.File.empty() ? "mannequin" : SafeName(fs::path(C.File).stem().string());
+        const std::string Base = Name;
+        for (int Suffix = 2; std::find(Names.begin(), Names.end(), Name) != Names.end(); ++Suffix)
+        {
+            Name = Base + "_" + std::to_string(Suffix);
+        }
+        Names.push_back(Name);
+    }
+    return Names;
+}
+
+// OUT.bvh for one character, OUT_<name>.bvh for each of several.
+fs::path PerCharacterPath(const fs::path& Out, const std::string& Name, size_t Count)
+{
+    if (Count == 1)
+    {
+        return Out;
+    }
+    fs::path Path = Out;
+    Path.replace_filename(Out.stem().string() + "_" + Name + Out.extension().string());
+    return Path;
+}
+
+struct FRunOutputs
+{
+    fs::path BvhOut;          // empty: none
+    bool bBvhInDir = false;   // BvhOut is a folder: <name>.bvh each
+    fs::path PngOut;
+    bool bReport = false;
+    fs::path ReportCopyDir;   // empty: the report stays where the plugin saved it
+};
+
+struct FRunResult
+{
+    std::vector<fs::path> Written;
+    std::string ReportPath;
+};
+
+FRunResult DriveCharacters(const fs::path& ProjectDir, const std::vector<FHostCharacterOptions>& Options, int Port, int Fps, double Seconds,
+                           const FRunOutputs& Outputs, const fs::path& LogPath)
+{
+    FHostEngine Engine(ProjectDir, LogPath);
+    std::vector<std::unique_ptr<FHostCharacter>> Characters;
+    const std::vector<std::string> Names = CharacterNames(Options);
+    for (size_t Index = 0; Index < Options.size(); ++Index)
+    {
+        Characters.push_back(MakeCharacter(Options[Index], Names[Index]));
+    }
+
+    // As a level Blueprint would: connect on the chosen port, then let the nodes keep it up.
+    UKivamotLivelinkBluePrintManager::ConnectToKivamotLivelinkSource(Port);
+    if (Outputs.bReport)
+    {
+        UKivamotLivelinkBluePrintManager::StartDiagnosticRecording(static_cast<float>(Seconds));
+    }
+    Run(Characters, Engine.Log, Fps, Seconds);
+
+    FRunResult Result;
+    if (Outputs.bReport)
+    {
+        FKivamotProfiler& Profiler = FKivamotProfiler::Get();
+        if (Profiler.IsRecording())
+        {
+            Profiler.StopRecordingAndGenerateReport();
+        }
+        Result.ReportPath = Utf8(Profiler.GetLastReportFilePath());
+        std::error_code Error;
+        if (Result.ReportPath.empty() || !fs::is_regular_file(Result.ReportPath, Error))
+        {
+            throw std::runtime_error("the diagnostic report was not written (see " + LogPath.string() + ")");
+        }
+        if (!Outputs.ReportCopyDir.empty())
+        {
+            const fs::path Copy = Outputs.ReportCopyDir / fs::path(Result.ReportPath).filename();
+            if (!fs::copy_file(Result.ReportPath, Copy, fs::copy_options::overwrite_existing, Error))
+            {
+                throw std::runtime_error("cannot copy the report to " + Copy.string() + ": " + Error.message());
+            }
+            Result.ReportPath = Copy.string();
+        }
+    }
+
+    std::string Error;
+    if (!Outputs.BvhOut.empty())
+    {
+        for (const auto& C : Characters)
+        {
+            const fs::path Path = Outputs.bBvhInDir ? Outputs.BvhOut / (C->Name + ".bvh") : PerCharacterPath(Outputs.BvhOut, C->Name, Characters.size());
+            if (!WriteBvh(Path.string(), C->Skeleton, C->Frames, 1.0 / Fps, Error))
+            {
+                throw std::runtime_error(Error);
+            }
+            Result.Written.push_back(Path);
+        }
+    }
+    if (!Outputs.PngOut.empty())
+    {
+        std::vector<FStickFigureCharacter> Figures;
+        for (const auto& C : Characters)
+        {
+            Figures.push_back(C->Figure);
+        }
+        if (!WriteContactSheet(Outputs.PngOut.string(), Figures, FContactSheetLayout{}, Error))
+        {
+            throw std::runtime_error(Error);
+        }
+        Result.Written.push_back(Outputs.PngOut);
+    }
+    Characters.clear();
+    return Result;
+}
+
+// The clip's length from its MOTION header ("Frames: N", "Frame Time: S").
+std::optional<double> BvhClipSeconds(const fs::path& Path)
+{
+    std::ifstream File(Path);
+    std::string Line;
+    std::optional<long> Frames;
+    while (std::getline(File, Line))
+    {
+        if (Line.rfind("Frames:", 0) == 0)
+        {
+            Frames = std::strtol(Line.c_str() + 7, nullptr, 10);
+        }
+        else if (Line.rfind("Frame Time:", 0) == 0 && Frames)
+        {
+            const double FrameSeconds = std::strtod(Line.c_str() + 11, nullptr);
+            return FrameSeconds > 0.0 && *Frames > 0 ? std::optional<double>(*Frames * FrameSeconds) : std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
+void PrintWritten(const FRunResult& Result)
+{
+    for (const fs::path& Path : Result.Written)
+    {
+        std::printf("wrote %s\n", Path.string().c_str());
+    }
+    if (!Result.ReportPath.empty())
+    {
+        std::printf("wrote %s\n", Result.ReportPath.c_str());
+    }
+}
+
+int Drive(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    if (!IsSomethingListening(Options.Port))
+    {
+        throw FBadInput{"nothing is listening on 127.0.0.1:" + std::to_string(Options.Port) + " (start kivamot-capture-app first)"};
+    }
+    // Found out now rather than after a long run.
+    for (const std::string& Out : {Options.BvhOut, Options.PngOut})
+    {
+        if (Out.empty())
+        {
+            continue;
+        }
+        std::error_code Ignored;
+        const fs::path Folder = fs::absolute(Out).parent_path();
+        if (!fs::is_directory(Folder, Ignored))
+        {
+            throw FBadInput{"no folder " + Folder.string() + " for " + Out};
+        }
+    }
+    FRunOutputs Outputs;
+    Outputs.BvhOut = Options.BvhOut;
+    Outputs.PngOut = Options.PngOut;
+    Outputs.bReport = Options.bReport;
+    const FRunResult Result = DriveCharacters(ProjectDir, Options.Characters, Options.Port, Options.Fps, Options.Seconds.value_or(DefaultDriveSeconds),
+                                              Outputs, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
+    PrintWritten(Result);
+    return 0;
+}
+
+int Demo(const FHostOptions& Options, const fs::path& ProjectDir, const fs::path& ExeDir)
+{
+    const fs::path Data = KIVAMOT_DATA_DIR;
+    const fs::path Clip = Data / "cmu_131_01_walk.bvh";
+    const fs::path Robot = Data / "RobotExpressive.glb";
+    const fs::path RobotMapping = Data / "kivamot_bone_mapping_RobotExpressive.json";
+    for (const fs::path& Needed : {Clip, Robot, RobotMapping})
+    {
+        if (!fs::is_regular_file(Needed))
+        {
+            throw FBadInput{"missing demo file " + Needed.string()};
+        }
+    }
+    const std::optional<double> ClipSeconds = BvhClipSeconds(Clip);
+    if (!ClipSeconds)
+    {
+        throw FBadInput{Clip.string() + ": no Frames / Frame Time header"};
+    }
+    const fs::path OutDir = fs::absolute(Options.OutDir);
+    std::error_code Error;
+    fs::create_directories(OutDir, Error);
+    if (Error)
+    {
+        throw FBadInput{"cannot make " + OutDir.string() + ": " + Error.message()};
+    }
+
+    const int WantedPort = IsLocalPortFree(7690) ? 7690 : 0;
+    std::string StartError;
+    const std::unique_ptr<FCaptureChild> App = FCaptureChild::Start(
+        (ExeDir / "kivamot-capture-app").string(), {"--port", std::to_string(WantedPort), "--rate", "120", "--bvh", Clip.string()}, StartError);
+    if (!App)
+    {
+        throw std::runtime_error(StartError);
+    }
+    const std::optional<int> Port = App->WaitForPort(CaptureStartSeconds);
+    if (!Port)
+    {
+        std::string Output = App->Output();
+        std::replace(Output.begin(), Output.end(), '\n', ' ');
+        throw std::runtime_error("the capture application did not start: " + Output);
+    }
+    std::printf("capture application playing %s on port %d\n", Clip.filename().string().c_str(), *Port);
+
+    FHostCharacterOptions Mannequin;
+    FHostCharacterOptions RobotCharacter;
+    RobotCharacter.File = Robot.string();
+    RobotCharacter.MappingFile = RobotMapping.string();
+    FRunOutputs Outputs;
+    Outputs.BvhOut = OutDir;
+    Outputs.bBvhInDir = true;
+    Outputs.PngOut = OutDir / "contact_sheet.png";
+    Outputs.bReport = true;
+    Outputs.ReportCopyDir = OutDir;
+    const FRunResult Result = DriveCharacters(ProjectDir, {Mannequin, RobotCharacter}, *Port, Options.Fps, Options.Seconds.value_or(*ClipSeconds), Outputs,
+                                              OutDir / "kivamot-host.log");
+    App->Stop();
+    PrintWritten(Result);
+    std::printf("open the .bvh files in Blender (File > Import > Motion Capture (.bvh)), the picture in any image viewer,\n"
+                "the report in a text editor; the engine log is %s\n",
+                (OutDir / "kivamot-host.log").string().c_str());
+    return 0;
+}
+
+int ExportMapping(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
+    UEnum* Presets = StaticEnum<EKivamotBonePreset>();
+    const int64 Value = Presets->GetValueByNameString(Wide(Options.ExportPreset));
+    if (Value == INDEX_NONE)
+    {
+        throw FBadInput{"unknown bone preset '" + Options.ExportPreset + "'"};
+    }
+    UKivamotMapData* Asset = NewObject<UKivamotMapData>(GetTransientPackage(), FName(Wide(SafeName(Options.ExportPreset))));
+    Asset->ApplyPreset(static_cast<EKivamotBonePreset>(Value));
+    // The asset's export button: its save dialog is answered with the file.
+    UE::StandIn::ResetDialogs();
+    const std::string Path = fs::absolute(Options.ExportPath).string();
+    UE::StandIn::QueueFileDialogAnswer({Wide(Path)});
+    Asset->ExportToJson();
+    const TArray<UE::StandIn::FShownDialog> Shown = UE::StandIn::GetShownDialogs();
+    const UE::StandIn::FShownDialog* Box = Shown.FindByPredicate([](const UE::StandIn::FShownDialog& D) { return D.Kind == UE::StandIn::EDialogKind::MessageBox; });
+    // The success box is a formatted text, which keeps no key: the asset's own log line tells.
+    const bool bExported = Engine.Log.Logged("Exported Kivamot bone mapping to JSON: " + Path);
+    UE::StandIn::ResetDialogs();
+    if (!bExported)
+    {
+        std::string Why = Box ? Utf8(Box->Message.ToString()) : std::string("nothing was written");
+        std::replace(Why.begin(), Why.end(), '\n', ' ');
+        throw std::runtime_error(Options.ExportPath + ": " + Why);
+    }
+    std::printf("wrote %s\n", Options.ExportPath.c_str());
+    return 0;
+}
+// The A2T editor node's export button: the calibration text in the engine's automatic encoding.
+int ExportA2T(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
+    const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.ExportPreset));
+    if (Preset == INDEX_NONE)
+    {
+        throw FBadInput{"unknown A2T preset '" + Options.ExportPreset + "'"};
+    }
+    FAnimNode_KivamotA2T Node;
+    Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    if (!FFileHelper::SaveStringToFile(Node.ToJsonString(), *Wide(Options.ExportPath)))
+    {
+        throw std::runtime_error("cannot write " + Options.ExportPath);
+    }
+    std::printf("wrote %s\n", Options.ExportPath.c_str());
+    return 0;
+}
+} // namespace
+
+int main(int ArgCount, char** Args)
+{
+    const std::vector<std::string_view> Arguments(Args + 1, Args + ArgCount);
+    const FHostOptionsResult Parsed = ParseHostOptions(Arguments);
+    if (!Parsed.Options)
+    {
+        std::fprintf(stderr, "kivamot: %s\n%s", Parsed.Error.c_str(), HostUsage);
+        return ExitBadInput;
+    }
+    const FHostOptions& Options = *Parsed.Options;
+    if (Options.bHelp)
+    {
+        std::fputs(HostUsage, stdout);
+        return 0;
+    }
+    // The build's staged project: the executable sits in <build>/bin, the plugin in <build>/Plugins.
+    const fs::path ExeDir = fs::canonical("/proc/self/exe").parent_path();
+    const fs::path ProjectDir = ExeDir.parent_path();
+    try
+    {
+        switch (Options.Command)
+        {
+        case EHostCommand::Drive:
+            return Drive(Options, ProjectDir);
+        case EHostCommand::Demo:
+            return Demo(Options, ProjectDir, ExeDir);
+        case EHostCommand::ExportMapping:
+            return ExportMapping(Options, ProjectDir);
+        case EHostCommand::ExportA2T:
+            return ExportA2T(Options, ProjectDir);
+        }
+    }
+    catch (const FBadInput& Bad)
+    {
+        std::fprintf(stderr, "kivamot: %s\n%s", Bad.Message.c_str(), HostUsage);
+        return ExitBadInput;
+    }
+    catch (const std::exception& Failure)
+    {
+        std::fprintf(stderr, "kivamot: %s\n", Failure.what());
+        return ExitFailed;
+    }
+    return ExitFailed;
+}

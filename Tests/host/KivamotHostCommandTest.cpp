@@ -1,0 +1,457 @@
+// The `kivamot` command as a user runs it: real processes, the capture application on a real socket
+// playing the CMU walk, and the BVH files the host writes read back by an independent reader
+// (three.js's BVHLoader through node) and compared with the clip the application streamed.
+#include "KivamotBvh.h"
+#include "KivamotBvhRetarget.h"
+#include "KivamotCaptureSkeleton.h"
+#include "KivamotHostIo.h"
+#include "KivamotTestProcess.h"
+#include "MappingFileFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using kivamot::capture::FQuat;
+using kivamot::capture::FVec3;
+using kivamot::test::FTestProcess;
+
+namespace
+{
+const std::string Data = KIVAMOT_DATA_DIR;
+const std::string Walk = Data + "/cmu_131_01_walk.bvh";
+const std::string Robot = Data + "/RobotExpressive.glb";
+const std::string RobotMapping = Data + "/kivamot_bone_mapping_RobotExpressive.json";
+
+// A folder of this test process, removed when the object goes.
+struct FScratchDir
+{
+    FScratchDir() : Path(fs::temp_directory_path() / ("kivamot_host_cmd_" + std::to_string(getpid()) + "_" + std::to_string(Counter++))) { fs::create_directories(Path); }
+    ~FScratchDir() { fs::remove_all(Path); }
+    fs::path Path;
+    static inline int Counter = 0;
+};
+
+std::string ReadFile(const std::string& Path)
+{
+    std::ifstream File(Path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(File), std::istreambuf_iterator<char>()};
+}
+
+// A port the system just handed out and took back: nothing listens on it.
+uint16_t FreePort()
+{
+    const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t Length = sizeof(Address);
+    ::bind(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address));
+    ::getsockname(Socket, reinterpret_cast<sockaddr*>(&Address), &Length);
+    ::close(Socket);
+    return ntohs(Address.sin_port);
+}
+
+std::unique_ptr<FTestProcess> StartWalk(uint16_t& Port)
+{
+    auto App = FTestProcess::Start(kivamot::test::CaptureAppPath(), {"--port", "0", "--rate", "120", "--bvh", Walk});
+    const std::optional<uint16_t> Listening = App ? App->WaitForPort() : std::nullopt;
+    EXPECT_TRUE(Listening) << (App ? App->Output() : "cannot start the capture application");
+    Port = Listening.value_or(0);
+    return App;
+}
+
+struct FRun
+{
+    int ExitCode = -1;
+    std::vector<std::string> Lines;
+    std::string Output;
+};
+
+FRun RunHost(const std::vector<std::string>& Args)
+{
+    auto Host = FTestProcess::Start(KIVAMOT_HOST, Args);
+    if (!Host)
+    {
+        ADD_FAILURE() << "cannot start " << KIVAMOT_HOST;
+        return {};
+    }
+    const std::optional<int> Code = Host->Wait();
+    return {Code.value_or(-1), Host->Lines(), Host->Output()};
+}
+
+// What the independent reader understood of a BVH file, in the file's axes (Y up, facing +Z).
+struct FPeerBvh
+{
+    int Frames = 0;
+    double FrameTime = 0.0;
+    std::vector<std::string> Bones;
+    std::map<std::string, std::string> Parent;
+    std::map<std::string, FVec3> Offset;
+    std::map<std::string, std::vector<FQuat>> Rotations; // local, per frame
+    std::vector<FVec3> RootPositions;
+
+    // Component-space rotation and position of Bone in Frame.
+    std::pair<FQuat, FVec3> Component(const std::string& Bone, int Frame) const
+    {
+        const std::string& Up = Parent.at(Bone);
+        const FQuat Local = Rotations.at(Bone)[Frame];
+        if (Up == "-")
+        {
+            return {Local, RootPositions.empty() ? Offset.at(Bone) : RootPositions[Frame]};
+        }
+        const auto [ParentRotation, ParentPosition] = Component(Up, Frame);
+        return {ParentRotation * Local, ParentPosition + ParentRotation.Rotate(Offset.at(Bone))};
+    }
+};
+
+FPeerBvh ReadWithPeer(const fs::path& Path)
+{
+    FPeerBvh Bvh;
+    const std::string Command = std::string(KIVAMOT_NODE) + " " + KIVAMOT_BVH_PEER_DIR "/read_bvh.mjs '" + Path.string() + "' 2>&1";
+    std::FILE* Pipe = popen(Command.c_str(), "r");
+    if (!Pipe)
+    {
+        ADD_FAILURE() << "cannot run " << Command;
+        return Bvh;
+    }
+    std::string Text;
+    char Buffer[65536];
+    for (size_t Got; (Got = std::fread(Buffer, 1, sizeof(Buffer), Pipe)) > 0;)
+    {
+        Text.append(Buffer, Got);
+    }
+    EXPECT_EQ(pclose(Pipe), 0) << Text.substr(0, 500);
+    std::istringstream Lines(Text);
+    std::string Kind;
+    while (Lines >> Kind)
+    {
+        if (Kind == "frames")
+        {
+            Lines >> Bvh.Frames;
+        }
+        else if (Kind == "frametime")
+        {
+            Lines >> Bvh.FrameTime;
+        }
+        else if (Kind == "bone")
+        {
+            std::string Name, Up;
+            FVec3 O;
+            Lines >> Name >> Up >> O.X >> O.Y >> O.Z;
+            Bvh.Bones.push_back(Name);
+            Bvh.Parent[Name] = Up;
+            Bvh.Offset[Name] = O;
+        }
+        else if (Kind == "rot")
+        {
+            int Frame;
+            std::string Name;
+            FQuat Q;
+            Lines >> Frame >> Name >> Q.X >> Q.Y >> Q.Z >> Q.W;
+            Bvh.Rotations[Name].push_back(Q);
+        }
+        else if (Kind == "pos")
+        {
+            int Frame;
+            std::string Name;
+            FVec3 P;
+            Lines >> Frame >> Name >> P.X >> P.Y >> P.Z;
+            Bvh.RootPositions.push_back(P);
+        }
+        else
+        {
+            ADD_FAILURE() << "unexpected reader line " << Kind;
+            break;
+        }
+    }
+    return Bvh;
+}
+
+double AngleDegrees(const FQuat& A, const FQuat& B)
+{
+    const double Dot = std::min(1.0, std::abs(A.Normalized().Dot(B.Normalized())));
+    return 2.0 * std::acos(Dot) * 180.0 / kivamot::capture::Pi;
+}
+
+// The clip exactly as the capture application streams it: retargeted onto the 24 capture joints.
+const kivamot::capture::FBvhMotion& StreamedWalk()
+{
+    static const std::unique_ptr<kivamot::capture::FBvhMotion> Motion = [] {
+        const kivamot::capture::FBvhReadResult Read = kivamot::capture::ReadBvhFile(Walk);
+        EXPECT_TRUE(Read.Clip) << Read.ErrorText(Walk);
+        std::string Error;
+        auto Made = kivamot::capture::FBvhMotion::Create(*Read.Clip, Walk, Error);
+        EXPECT_TRUE(Made) << Error;
+        return Made;
+    }();
+    return *Motion;
+}
+
+bool PeerMissing()
+{
+    return std::string(KIVAMOT_NODE).empty() || !fs::exists(KIVAMOT_BVH_PEER_DIR "/node_modules/three");
+}
+} // namespace
+
+// Every bad input gives one line naming the problem, then the usage, and a non-zero exit: never a
+// crash (a signal) and never a run.
+TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
+{
+    FScratchDir Scratch;
+    const fs::path Corrupt = Scratch.Path / "corrupt.glb";
+    {
+        std::string Bytes = ReadFile(Robot);
+        Bytes.resize(Bytes.size() / 3); // a download cut short
+        std::FILE* File = std::fopen(Corrupt.c_str(), "wb");
+        std::fwrite(Bytes.data(), 1, Bytes.size(), File);
+        std::fclose(File);
+    }
+    // A port that was free a moment ago: nothing listens there.
+    const std::string Silent = std::to_string(FreePort());
+    const struct
+    {
+        const char* Case;
+        std::vector<std::string> Args;
+        std::string Says;
+    } Cases[] = {
+        {"unknown bone preset", {"drive", "--port", Silent, "--preset", "Blender_Rigify"}, "unknown bone preset 'Blender_Rigify'"},
+        {"unknown preset to export", {"export-mapping", "--preset", "Nope", (Scratch.Path / "m.json").string()}, "unknown bone preset 'Nope'"},
+        {"missing character", {"drive", "--port", Silent, "--character", (Scratch.Path / "absent.glb").string()}, "absent.glb"},
+        {"missing mapping file", {"drive", "--port", Silent, "--mapping", (Scratch.Path / "absent.json").string()}, "no such mapping file"},
+        {"nothing listening", {"drive", "--port", Silent}, "nothing is listening on 127.0.0.1:" + Silent},
+        {"corrupt glTF", {"drive", "--port", Silent, "--character", Corrupt.string()}, "corrupt.glb"},
+        {"unknown A2T preset", {"drive", "--port", Silent, "--a2t-preset", "T_Rex"}, "unknown A2T preset 'T_Rex'"},
+        {"unknown A2T preset to export", {"export-a2t", "--preset", "T_Rex", (Scratch.Path / "a.json").string()}, "unknown A2T preset 'T_Rex'"},
+        {"missing calibration file", {"drive", "--port", Silent, "--a2t", (Scratch.Path / "absent_a2t.json").string()}, "absent_a2t.json"},
+        {"unknown command", {"dance"}, "unknown command 'dance'"},
+        {"bad frame rate", {"drive", "--fps", "0"}, "--fps must be"},
+    };
+    uint16_t Port = 0;
+    auto App = StartWalk(Port);
+    for (const auto& Case : Cases)
+    {
+        SCOPED_TRACE(Case.Case);
+        std::vector<std::string> Args = Case.Args;
+        // The character and mapping cases must get past the port check to reach the files.
+        if (std::string(Case.Case).find("listening") == std::string::npos)
+        {
+            std::replace(Args.begin(), Args.end(), Silent, std::to_string(Port));
+        }
+        const FRun Run = RunHost(Args);
+        EXPECT_EQ(Run.ExitCode, 2) << Run.Output;
+        ASSERT_FALSE(Run.Lines.empty());
+        const std::vector<std::string> Errors = [&] {
+            std::vector<std::string> Found;
+            std::copy_if(Run.Lines.begin(), Run.Lines.end(), std::back_inserter(Found), [](const std::string& L) { return L.rfind("kivamot: ", 0) == 0; });
+            return Found;
+        }();
+        ASSERT_EQ(Errors.size(), 1u) << Run.Output;
+        EXPECT_NE(Errors.front().find(Case.Says), std::string::npos) << Errors.front();
+        EXPECT_NE(Run.Output.find("usage: kivamot drive"), std::string::npos) << Run.Output;
+        EXPECT_EQ(Run.Output.find("frames "), std::string::npos) << "ran anyway:\n" << Run.Output;
+    }
+}
+
+// The preset exported as the mapping asset's export button writes it: byte for byte what a fresh asset
+// (the Unreal Engine preset) exports in the editor.
+TEST(KivamotHostCommand, ExportMappingWritesTheEditorsFile)
+{
+    FScratchDir Scratch;
+    const fs::path Out = Scratch.Path / "unreal.json";
+    const FRun Run = RunHost({"export-mapping", "--preset", "Unreal_Engine", Out.string()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    EXPECT_EQ(ReadFile(Out.string()), FreshMappingFileText());
+}
+
+// A short demo-like run: both characters from the CMU walk. Each BVH has the character's bones and
+// one frame per tick, and the mannequin's legs swing as the performer's do: left and right thighs
+// alternate, in step with the clip.
+TEST(KivamotHostCommand, DrivenWalkIsWrittenAsBvhWithOneFramePerTickAndAlternatingLegs)
+{
+    if (PeerMissing())
+    {
+        GTEST_SKIP() << "the independent BVH reader is not installed (make deps)";
+    }
+    FScratchDir Scratch;
+    uint16_t Port = 0;
+    auto App = StartWalk(Port);
+    constexpr int Fps = 60;
+    // The performer stands for the clip's first seconds, then walks.
+    constexpr double Seconds = 6.0;
+    const FRun Run = RunHost({"drive", "--port", std::to_string(Port), "--fps", std::to_string(Fps), "--seconds", "6", "--character", "mannequin",
+                              "--character", Robot, "--mapping", RobotMapping, "--bvh", (Scratch.Path / "walk.bvh").string(), "--png",
+                              (Scratch.Path / "sheet.png").string()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    EXPECT_TRUE(fs::file_size(Scratch.Path / "sheet.png") > 1000);
+
+    const kivamot::host::FCharacterReadResult RobotRead = kivamot::host::ReadGltfCharacter(Robot);
+    ASSERT_TRUE(RobotRead.Character) << RobotRead.Error;
+    for (const auto& [File, BoneCount] : {std::pair<std::string, size_t>{"walk_mannequin.bvh", 0}, {"walk_RobotExpressive.bvh", RobotRead.Character->Skeleton.BoneNames.size()}})
+    {
+        SCOPED_TRACE(File);
+        const FPeerBvh Bvh = ReadWithPeer(Scratch.Path / File);
+        EXPECT_EQ(Bvh.Frames, static_cast<int>(Seconds * Fps));
+        EXPECT_NEAR(Bvh.FrameTime, 1.0 / Fps, 1e-6);
+        if (BoneCount)
+        {
+            EXPECT_EQ(Bvh.Bones.size(), BoneCount);
+        }
+    }
+
+    // Forward (the file's +Z, the engine's +X) reach of each thigh, left minus right: positive when
+    // the left leg is ahead.
+    const FPeerBvh Mannequin = ReadWithPeer(Scratch.Path / "walk_mannequin.bvh");
+    ASSERT_EQ(Mannequin.Frames, static_cast<int>(Seconds * Fps));
+    auto Thigh = [&](const char* Upper, const char* Lower, int Frame) {
+        const FVec3 Delta = Mannequin.Component(Lower, Frame).second - Mannequin.Component(Upper, Frame).second;
+        return Delta.Z / std::sqrt(Delta.Dot(Delta));
+    };
+    std::vector<double> Driven;
+    for (int Frame = 0; Frame < Mannequin.Frames; ++Frame)
+    {
+        Driven.push_back(Thigh("thigh_l", "calf_l", Frame) - Thigh("thigh_r", "calf_r", Frame));
+    }
+    // The same measure on the streamed clip: each capture thigh's T-pose direction turned by its offset.
+    const kivamot::capture::FBvhMotion& Clip = StreamedWalk();
+    const double ClipStep = 1.0 / Fps / Clip.GetFrameSeconds(); // clip frames per tick
+    auto ClipSwing = [&](double ClipFrame) {
+        const kivamot::capture::FCapturePose& Pose = Clip.GetFrame(static_cast<int>(std::lround(ClipFrame)) % Clip.GetFrameCount());
+        auto Forward = [&](int Joint) { return Pose.Rotations[Joint].Rotate(kivamot::capture::TPoseBoneDirection(Joint)).X; };
+        return Forward(kivamot::capture::LHip) - Forward(kivamot::capture::RHip);
+    };
+    // Frames before the first live pose show the reference pose; from the first frame that moved,
+    // the driven swing must match the clip's from some start frame, over the rest of the run.
+    const auto Moved = std::find_if(Driven.begin(), Driven.end(), [&](double S) { return std::abs(S - Driven.front()) > 1e-4; });
+    ASSERT_NE(Moved, Driven.end()) << "the legs never moved";
+    const int First = static_cast<int>(Moved - Driven.begin()) + Fps / 2; // past the resume blend
+    double BestError = 1e9;
+    for (int Start = 0; Start < Clip.GetFrameCount(); ++Start)
+    {
+        double Worst = 0.0;
+        for (int Frame = First; Frame < Mannequin.Frames && Worst < BestError; ++Frame)
+        {
+            Worst = std::max(Worst, std::abs(Driven[Frame] - ClipSwing(Start + (Frame - First) * ClipStep)));
+        }
+        BestError = std::min(BestError, Worst);
+    }
+    // The mannequin's thighs hang within a few degrees of the capture T-pose's, and a tick may see a
+    // frame one clip frame early or late: 0.12 of a unit swing.
+    EXPECT_LT(BestError, 0.12);
+    // And the legs do alternate: the leading leg changes at least twice.
+    int Changes = 0;
+    for (int Frame = First + 1, Sign = 0; Frame < Mannequin.Frames; ++Frame)
+    {
+        const int Now = Driven[Frame] > 0.1 ? 1 : Driven[Frame] < -0.1 ? -1 : 0;
+        Changes += Now != 0 && Sign != 0 && Now != Sign ? 1 : 0;
+        Sign = Now ? Now : Sign;
+    }
+    EXPECT_GE(Changes, 2) << "largest swing " << *std::max_element(Driven.begin() + First, Driven.end()) << ", "
+                          << *std::min_element(Driven.begin() + First, Driven.end());
+}
+
+// RobotExpressive through its mapping file: its pelvis and both wrists take, in component space, the
+// streamed capture rotation composed with the bone's reference rotation, for clip frames that advance
+// with the run.
+TEST(KivamotHostCommand, RobotPelvisAndWristsFollowTheClipComposedWithTheReferencePose)
+{
+    if (PeerMissing())
+    {
+        GTEST_SKIP() << "the independent BVH reader is not installed (make deps)";
+    }
+    FScratchDir Scratch;
+    uint16_t Port = 0;
+    auto App = StartWalk(Port);
+    const FRun Run = RunHost({"drive", "--port", std::to_string(Port), "--fps", "120", "--seconds", "2", "--character", Robot, "--mapping",
+                              RobotMapping, "--bvh", (Scratch.Path / "robot.bvh").string()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    const FPeerBvh Bvh = ReadWithPeer(Scratch.Path / "robot.bvh");
+    ASSERT_EQ(Bvh.Frames, 240);
+
+    const kivamot::host::FCharacterReadResult Read = kivamot::host::ReadGltfCharacter(Robot);
+    ASSERT_TRUE(Read.Character) << Read.Error;
+    const kivamot::host::FCharacterSkeleton& Skeleton = Read.Character->Skeleton;
+    // Reference component rotations, engine axes.
+    auto Reference = [&](const std::string& Name) {
+        FQuat R;
+        for (int Bone = static_cast<int>(std::find(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), Name) - Skeleton.BoneNames.begin()); Bone >= 0;
+             Bone = Skeleton.ParentIndices[Bone])
+        {
+            const kivamot::host::FHostQuat& L = Skeleton.ReferenceLocal[Bone].Rotation;
+            R = FQuat{L.X, L.Y, L.Z, L.W} * R;
+        }
+        return R;
+    };
+    const std::pair<int, std::string> Followed[] = {{kivamot::capture::Pelvis, "Hips"}, {kivamot::capture::LWrist, "Palm2L"}, {kivamot::capture::RWrist, "Palm2R"}};
+    const kivamot::capture::FBvhMotion& Clip = StreamedWalk();
+    // The last second: well past the connection and the resume blend.
+    std::vector<int> Matched;
+    for (int Frame = 120; Frame < Bvh.Frames; Frame += 10)
+    {
+        double Best = 1e9;
+        int BestClipFrame = -1;
+        for (int ClipFrame = 0; ClipFrame < Clip.GetFrameCount(); ++ClipFrame)
+        {
+            double Worst = 0.0;
+            for (const auto& [Joint, Bone] : Followed)
+            {
+                const FQuat Driven = kivamot::capture::BvhToEngine(Bvh.Component(Bone, Frame).first);
+                Worst = std::max(Worst, AngleDegrees(Driven, Clip.GetFrame(ClipFrame).Rotations[Joint] * Reference(Bone)));
+            }
+            if (Worst < Best)
+            {
+                Best = Worst;
+                BestClipFrame = ClipFrame;
+            }
+        }
+        // The wire carries single-precision rotations and the BVH file six decimals of degrees.
+        EXPECT_LT(Best, 0.5) << "frame " << Frame;
+        Matched.push_back(BestClipFrame);
+    }
+    // The clip frames advance as the run does (120 Hz both), not stuck on one pose.
+    ASSERT_GE(Matched.size(), 2u);
+    const int Advance = (Matched.back() - Matched.front() + Clip.GetFrameCount()) % Clip.GetFrameCount();
+    EXPECT_NEAR(Advance, 110, 30);
+}
+
+// The capture application dies mid-run: the node holds the last pose, then drops out; the run still
+// completes with every frame written.
+TEST(KivamotHostCommand, CaptureAppDyingMidRunShowsHoldThenDropoutAndTheRunCompletes)
+{
+    uint16_t Port = 0;
+    auto App = StartWalk(Port);
+    auto Host = FTestProcess::Start(KIVAMOT_HOST, {"drive", "--port", std::to_string(Port), "--fps", "60", "--seconds", "5"});
+    ASSERT_TRUE(Host);
+    ASSERT_TRUE(Host->WaitForLine("node LIVE")) << Host->Output();
+    App->Signal(SIGKILL);
+    App->Wait();
+    ASSERT_EQ(Host->Wait(), 0) << Host->Output();
+    std::string States;
+    for (const std::string& Line : Host->Lines())
+    {
+        if (const size_t At = Line.find("| node "); At != std::string::npos)
+        {
+            States += Line.substr(At + 7, Line.find(' ', At + 7) - At - 7) + ">";
+        }
+    }
+    const size_t Hold = States.find("HOLD");
+    ASSERT_NE(Hold, std::string::npos) << States;
+    EXPECT_NE(States.find("DROPOUT", Hold), std::string::npos) << States;
+    EXPECT_NE(Host->Output().find("frames 300"), std::string::npos) << Host->Output();
+}
