@@ -18,36 +18,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeapAllocationCounter.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-
-// Every heap allocation in the process: the engine's containers allocate with malloc and operator
-// new allocates through it, so counting malloc and its siblings sees them all.
-static std::atomic<uint64_t> GHeapAllocations{0};
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-extern "C" void* malloc(size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(Size);
-}
-extern "C" void* calloc(size_t Count, size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(Count, Size);
-}
-extern "C" void* realloc(void* Ptr, size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(Ptr, Size);
-}
 
 namespace
 {
@@ -130,13 +108,13 @@ struct FBenchCharacter
 
 void RunEvaluations(benchmark::State& State, FBenchCharacter& Bench)
 {
-    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    const uint64_t AllocationsBefore = kivamot::bench::HeapAllocations();
     for (auto _ : State)
     {
         Bench.Character->Evaluate();
     }
     State.SetItemsProcessed(State.iterations());
-    State.counters["allocs_per_eval"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+    State.counters["allocs_per_eval"] = static_cast<double>(kivamot::bench::HeapAllocations() - AllocationsBefore) / State.iterations();
 }
 
 void BM_PoseNodeEvaluation(benchmark::State& State)
@@ -155,13 +133,13 @@ void BM_LiveLinkFrameCopy(benchmark::State& State)
     PublishCaptureFrame();
     ILiveLinkClient& Client = LiveLinkClient();
     const FLiveLinkSubjectName Subject(FName(TEXT("kivamot")));
-    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    const uint64_t AllocationsBefore = kivamot::bench::HeapAllocations();
     for (auto _ : State)
     {
         FLiveLinkSubjectFrameData Frame;
         benchmark::DoNotOptimize(Client.EvaluateFrame_AnyThread(Subject, ULiveLinkAnimationRole::StaticClass(), Frame));
     }
-    State.counters["allocs_per_eval"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+    State.counters["allocs_per_eval"] = static_cast<double>(kivamot::bench::HeapAllocations() - AllocationsBefore) / State.iterations();
 }
 BENCHMARK(BM_LiveLinkFrameCopy);
 

@@ -22,6 +22,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "HeapAllocationCounter.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cmath>
@@ -34,30 +36,6 @@
 #include <tuple>
 #include <vector>
 
-// Every heap allocation in the process, so a benchmark can report allocations per record. The engine's
-// containers allocate with malloc and operator new allocates through it, so counting malloc and its
-// siblings sees them all.
-static std::atomic<uint64_t> GHeapAllocations{0};
-
-extern "C" void* __libc_malloc(size_t);
-extern "C" void* __libc_calloc(size_t, size_t);
-extern "C" void* __libc_realloc(void*, size_t);
-
-extern "C" void* malloc(size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_malloc(Size);
-}
-extern "C" void* calloc(size_t Count, size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_calloc(Count, Size);
-}
-extern "C" void* realloc(void* Ptr, size_t Size)
-{
-    GHeapAllocations.fetch_add(1, std::memory_order_relaxed);
-    return __libc_realloc(Ptr, Size);
-}
 
 namespace
 {
@@ -87,14 +65,14 @@ void BM_TransformRuleBaseline(benchmark::State& State)
     const QuatMsg Msg = MakeRecord();
     TArray<FTransform> Out;
     Out.Reserve(KivamotJointCount);
-    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    const uint64_t AllocationsBefore = kivamot::bench::HeapAllocations();
     for (auto _ : State)
     {
         kivamot::ApplyJointTransformRule(Msg, 16777216.0, Out);
         benchmark::DoNotOptimize(Out.GetData());
     }
     State.SetItemsProcessed(State.iterations());
-    State.counters["allocs_per_record"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+    State.counters["allocs_per_record"] = static_cast<double>(kivamot::bench::HeapAllocations() - AllocationsBefore) / State.iterations();
 }
 BENCHMARK(BM_TransformRuleBaseline);
 
@@ -108,13 +86,13 @@ void BM_PacketHandler(benchmark::State& State)
     FKivamotSource::bZeroAllocStaticSubject = State.range(0) != 0;
     const QuatMsg Msg = MakeRecord();
     Source->HandlePoseMessage(&Msg); // registers the subject
-    const uint64_t AllocationsBefore = GHeapAllocations.load();
+    const uint64_t AllocationsBefore = kivamot::bench::HeapAllocations();
     for (auto _ : State)
     {
         Source->HandlePoseMessage(&Msg);
     }
     State.SetItemsProcessed(State.iterations());
-    State.counters["allocs_per_record"] = static_cast<double>(GHeapAllocations.load() - AllocationsBefore) / State.iterations();
+    State.counters["allocs_per_record"] = static_cast<double>(kivamot::bench::HeapAllocations() - AllocationsBefore) / State.iterations();
     Client.RemoveSource(Guid);
     FKivamotSource::bZeroAllocStaticSubject = false;
 }

@@ -93,6 +93,7 @@ FRun RunHost(const std::vector<std::string>& Args)
         return {};
     }
     const std::optional<int> Code = Host->Wait();
+    EXPECT_TRUE(Host->WaitForOutputEnd()) << "the host's output stayed open after it exited";
     return {Code.value_or(-1), Host->Lines(), Host->Output()};
 }
 
@@ -442,6 +443,7 @@ TEST(KivamotHostCommand, CaptureAppDyingMidRunShowsHoldThenDropoutAndTheRunCompl
     App->Signal(SIGKILL);
     App->Wait();
     ASSERT_EQ(Host->Wait(), 0) << Host->Output();
+    ASSERT_TRUE(Host->WaitForOutputEnd());
     std::string States;
     for (const std::string& Line : Host->Lines())
     {

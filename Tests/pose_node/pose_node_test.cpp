@@ -339,6 +339,14 @@ TEST_F(FPoseNodeFixture, PreUpdateHandsTheSwitchesToTheSourceAndKeepsAUsableMapp
     FKivamotSource::bZeroAllocStaticSubject = false;
 }
 
+TEST_F(FPoseNodeFixture, CreatingTheInstanceHandsTheSkeletonSwitchOverBeforeAnyUpdate)
+{
+    FKivamotSource::bAutoSkeleton = false;
+    FDrivenCharacter C(MakeSpine());
+    C.Install();
+    EXPECT_TRUE(FKivamotSource::bAutoSkeleton) << "copied when the instance was initialised";
+}
+
 TEST_F(FPoseNodeFixture, AnEmptyMappingWarnsOnceOverManyCachesAndAPelvisOnlyMappingNever)
 {
     FDrivenCharacter C(MakeSpine());

@@ -206,6 +206,8 @@ struct KIVAMOT_RUNTIME_API FKivamotPoseNode : public FAnimNode_SkeletalControlBa
     void GatherDebugData(FNodeDebugData& DebugData) override;
     bool HasPreUpdate() const override { return true; }
     void PreUpdate(const UAnimInstance* InAnimInstance) override;
+    // The engine calls OnInitializeAnimInstance only for nodes that ask for it.
+    bool NeedsOnInitializeAnimInstance() const override { return true; }
     void OnInitializeAnimInstance(const FAnimInstanceProxy* InProxy, const UAnimInstance* InAnimInstance) override;
 
     // FAnimNode_SkeletalControlBase interface

@@ -196,6 +196,12 @@ std::optional<int> FTestProcess::Wait(std::chrono::milliseconds Timeout)
     }
 }
 
+bool FTestProcess::WaitForOutputEnd(std::chrono::milliseconds Timeout)
+{
+    std::unique_lock Lock(Mutex);
+    return Changed.wait_for(Lock, Timeout, [&] { return bOutputClosed; });
+}
+
 std::vector<std::string> FTestProcess::Lines() const
 {
     std::lock_guard Lock(Mutex);

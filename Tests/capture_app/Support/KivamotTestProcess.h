@@ -42,6 +42,9 @@ public:
     void Signal(int Number);
     // Exit code, or 128 + signal number when a signal ended it; empty on timeout.
     std::optional<int> Wait(std::chrono::milliseconds Timeout = ProcessTimeout);
+    // Until the process's output has been read to its end (the reader thread may still be reading after
+    // the process has exited); false when it is still open at the timeout.
+    bool WaitForOutputEnd(std::chrono::milliseconds Timeout = ProcessTimeout);
 
     std::vector<std::string> Lines() const;
     std::string Output() const; // all lines, joined, for failure messages
