@@ -241,7 +241,21 @@ TEST_P(GltfBadTwins, GiveOneClearLine)
     }
     const FCharacterReadResult Result = ReadGltfCharacter(File.Path);
     EXPECT_FALSE(Result.Character);
-    EXPECT_EQ(Result.Error, File.Path + ": " + Case.Expected);
+    // A refused buffer is named as the loader joined its URI to the file's folder, which depends on
+    // where the scratch file lives: that case's expectation starts at the URI.
+    const std::string Joined = "'./";
+    if (const size_t At = Case.Expected.find(Joined); At != std::string::npos)
+    {
+        const std::string Before = File.Path + ": " + Case.Expected.substr(0, At + 1);
+        const std::string After = Case.Expected.substr(At + Joined.size());
+        EXPECT_EQ(Result.Error.rfind(Before, 0), 0u) << Result.Error;
+        ASSERT_GE(Result.Error.size(), After.size()) << Result.Error;
+        EXPECT_EQ(Result.Error.substr(Result.Error.size() - After.size()), After) << Result.Error;
+    }
+    else
+    {
+        EXPECT_EQ(Result.Error, File.Path + ": " + Case.Expected);
+    }
 }
 
 // Cut anywhere, with a header that agrees with the cut, so that the chunks inside are what is short.
