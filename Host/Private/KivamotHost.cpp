@@ -11,6 +11,7 @@
 #include "kivamot_body_remap_asset.h"
 #include "kivamot_pose_node.h"
 #include "kivamot_profiler.h"
+#include "kivamot_source.h"
 
 #include "AnimNodes/AnimNode_RefPose.h"
 #include "Animation/AnimNodeSpaceConversions.h"
@@ -26,9 +27,11 @@
 #include "StandIn/BlueprintHooks.h"
 #include "StandIn/DialogHooks.h"
 #include "StandIn/PathHooks.h"
+#include "StandIn/SlateHooks.h"
 #include "UObject/Class.h"
 #include "Engine/BlueprintGeneratedClass.h"
 #include "UObject/Package.h"
+#include "Widgets/Docking/SDockTab.h"
 
 #include <unistd.h>
 
@@ -836,6 +839,79 @@ int ExportA2T(const FHostOptions& Options, const fs::path& ProjectDir)
     std::printf("wrote %s\n", Options.ExportPath.c_str());
     return 0;
 }
+
+// The control panel as a user on the stage sees it: the editor's menus ready, the panel opened from
+// the level editor's tool bar, the port typed in and Connect clicked when asked, then the live tab
+// drawn as a page.
+int Panel(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    const fs::path Html = fs::absolute(Options.HtmlOut);
+    std::error_code Ignored;
+    if (!fs::is_directory(Html.parent_path(), Ignored))
+    {
+        throw FBadInput{"no folder " + Html.parent_path().string() + " for " + Options.HtmlOut};
+    }
+    if (Options.bConnect && !IsSomethingListening(Options.Port))
+    {
+        throw FBadInput{"nothing is listening on 127.0.0.1:" + std::to_string(Options.Port) + " (start kivamot-capture-app first)"};
+    }
+    FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
+    UE::StandIn::SetToolMenusReady(true);
+    if (!UE::StandIn::ClickMenuEntry(TEXT("LevelEditor.LevelEditorToolBar"), TEXT("Settings"), TEXT("kivamot")))
+    {
+        throw std::runtime_error("the plugin's tool bar button is missing: the editor module did not start");
+    }
+    bool bWritten = false;
+    {
+        // Held only while drawing: the module closes the tab when it shuts down.
+        const TSharedPtr<SDockTab> Tab = UE::StandIn::FindOpenTab(FName(TEXT("kivamot")));
+        if (!Tab.IsValid())
+        {
+            throw std::runtime_error("the control panel did not open");
+        }
+        auto Draw = [&Tab] { return UE::StandIn::DrawWidget(Tab.ToSharedRef()); };
+        if (Options.bPortGiven)
+        {
+            const TArray<const UE::StandIn::FDrawnWidget*> Boxes = UE::StandIn::FindAllByRole(Draw(), TEXT("number"));
+            if (Boxes.Num() != 1 || !UE::StandIn::TypeInto(*Boxes[0], FString::FromInt(Options.Port)))
+            {
+                throw std::runtime_error("cannot type the port into the control panel");
+            }
+        }
+        if (Options.bConnect)
+        {
+            if (!UE::StandIn::Click(Draw(), TEXT("Connect")))
+            {
+                throw std::runtime_error("the control panel has no Connect button to click");
+            }
+            constexpr double ConnectSeconds = 10.0;
+            const auto Deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(ConnectSeconds);
+            auto Connected = [] {
+                const FKivamotSourcePtr Source = FKivamotSource::GetInstance();
+                return Source.IsValid() && Source->IsPortOpen();
+            };
+            while (!Connected() && std::chrono::steady_clock::now() < Deadline)
+            {
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            }
+            if (!Connected())
+            {
+                throw std::runtime_error("the panel did not connect to 127.0.0.1:" + std::to_string(Options.Port) + " within 10 s (see " +
+                                         (ProjectDir / "Saved" / "Logs" / "kivamot-host.log").string() + ")");
+            }
+            // The source measures its rate over half-second windows and its first window starts before
+            // the connection: after two more the rate shown is this stream's, as a user would wait.
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+        }
+        bWritten = UE::StandIn::WriteHtmlPage(Tab.ToSharedRef(), TEXT("Kivamot Control Panel"), Wide(Html.string()));
+    }
+    if (!bWritten)
+    {
+        throw std::runtime_error("cannot write " + Html.string());
+    }
+    std::printf("wrote %s\n", Options.HtmlOut.c_str());
+    return 0;
+}
 } // namespace
 
 int main(int ArgCount, char** Args)
@@ -868,6 +944,8 @@ int main(int ArgCount, char** Args)
             return ExportMapping(Options, ProjectDir);
         case EHostCommand::ExportA2T:
             return ExportA2T(Options, ProjectDir);
+        case EHostCommand::Panel:
+            return Panel(Options, ProjectDir);
         }
     }
     catch (const FBadInput& Bad)

@@ -10,6 +10,7 @@ const char* const HostUsage =
     "       kivamot demo   [--out DIR] [--fps N] [--seconds S]\n"
     "       kivamot export-mapping --preset NAME OUT.json\n"
     "       kivamot export-a2t --preset NAME OUT.json\n"
+    "       kivamot panel  --html OUT.html [--port N] [--connect]\n"
     "CHARACTER: [--character FILE.glb|FILE.gltf|mannequin] [--mapping FILE.json | --preset NAME] [--a2t FILE.json | --a2t-preset NAME]\n"
     "  without --character the built-in mannequin is driven; options written before the first --character\n"
     "  apply to every character that does not set its own.\n"
@@ -17,6 +18,7 @@ const char* const HostUsage =
     "  --fps       ticks per second (default 120)    --seconds  how long to run (drive: 10; demo: the clip)\n"
     "  --bvh       each character's driven motion as BVH (OUT_<character>.bvh when several)\n"
     "  --png       a contact sheet of the driven characters    --report  write the diagnostic report\n"
+    "  --html      panel: the control panel drawn as a page    --connect  panel: connect to --port first\n"
     "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n"
     "  A2T presets:  UE5_Manny_Quinn MMD_Standard VRoid_VRM Mixamo_APose (the mannequin's default is UE5_Manny_Quinn;\n"
     "                a character from a file is taken to be in T-pose unless it names one)\n";
@@ -89,12 +91,17 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     {
         Options.Command = EHostCommand::ExportA2T;
     }
+    else if (CommandName == "panel")
+    {
+        Options.Command = EHostCommand::Panel;
+    }
     else
     {
         return {std::nullopt, "unknown command '" + std::string(CommandName) + "'"};
     }
     const bool bExport = Options.Command == EHostCommand::ExportMapping || Options.Command == EHostCommand::ExportA2T;
     const bool bDrive = Options.Command == EHostCommand::Drive;
+    const bool bPanel = Options.Command == EHostCommand::Panel;
 
     FHostCharacterOptions Defaults;
     FHostCharacterOptions* Current = &Defaults;
@@ -114,6 +121,15 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
                 return {std::nullopt, "--report belongs to drive"};
             }
             Options.bReport = true;
+            continue;
+        }
+        if (Name == "--connect")
+        {
+            if (!bPanel)
+            {
+                return {std::nullopt, "--connect belongs to panel"};
+            }
+            Options.bConnect = true;
             continue;
         }
         if (!Name.starts_with("--"))
@@ -164,7 +180,7 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         }
         else if (Name == "--fps")
         {
-            if (!(Misplaced = Only(!bExport)).empty())
+            if (!(Misplaced = Only(!bExport && !bPanel)).empty())
             {
                 return {std::nullopt, Misplaced};
             }
@@ -177,7 +193,7 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         }
         else if (Name == "--seconds")
         {
-            if (!(Misplaced = Only(!bExport)).empty())
+            if (!(Misplaced = Only(!bExport && !bPanel)).empty())
             {
                 return {std::nullopt, Misplaced};
             }
@@ -190,7 +206,7 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         }
         else if (Name == "--port")
         {
-            if (!(Misplaced = Only(bDrive)).empty())
+            if (!(Misplaced = Only(bDrive || bPanel)).empty())
             {
                 return {std::nullopt, Misplaced};
             }
@@ -200,6 +216,7 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
                 return {std::nullopt, "--port must be from 1 to 65535, not '" + Value + "'"};
             }
             Options.Port = *Port;
+            Options.bPortGiven = true;
         }
         else if (Name == "--bvh" || Name == "--png")
         {
@@ -208,6 +225,14 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
                 return {std::nullopt, Misplaced};
             }
             (Name == "--bvh" ? Options.BvhOut : Options.PngOut) = Value;
+        }
+        else if (Name == "--html")
+        {
+            if (!(Misplaced = Only(bPanel)).empty())
+            {
+                return {std::nullopt, Misplaced};
+            }
+            Options.HtmlOut = Value;
         }
         else if (Name == "--out")
         {
@@ -247,6 +272,14 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     if (!Positional.empty())
     {
         return {std::nullopt, "unexpected argument '" + Positional.front() + "'"};
+    }
+    if (bPanel)
+    {
+        if (Options.HtmlOut.empty())
+        {
+            return {std::nullopt, "panel needs --html OUT.html"};
+        }
+        return {Options, {}};
     }
     if (Options.Characters.empty())
     {

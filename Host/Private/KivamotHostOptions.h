@@ -15,6 +15,7 @@ enum class EHostCommand
     Demo,
     ExportMapping,
     ExportA2T,
+    Panel,
 };
 
 // One character to drive and how its graph is set up. Empty strings: the default.
@@ -33,13 +34,16 @@ struct FHostOptions
     std::vector<FHostCharacterOptions> Characters; // never empty after parsing drive or demo
     int Fps = 120;                   // ticks per second, 1 .. 1000
     std::optional<double> Seconds;   // drive: 10 when unset; demo: the clip's length when unset
-    int Port = 7690;                 // drive: where the capture application listens
+    int Port = 7690;                 // drive, panel: where the capture application listens
     std::string BvhOut;              // drive: BVH per character (a suffix per character when several)
     std::string PngOut;              // drive: contact sheet
     bool bReport = false;            // drive: record diagnostics over the run and write the report
     std::string OutDir = "out";      // demo: where everything goes
     std::string ExportPreset;        // export-*: the preset to write
     std::string ExportPath;          // export-*: the file
+    std::string HtmlOut;             // panel: the page
+    bool bConnect = false;           // panel: click Connect before drawing
+    bool bPortGiven = false;         // panel: --port was given, so it is typed into the panel
     bool bHelp = false;
 };
 

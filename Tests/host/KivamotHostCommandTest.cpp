@@ -242,6 +242,11 @@ TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
         {"unknown A2T preset to export", {"export-a2t", "--preset", "T_Rex", (Scratch.Path / "a.json").string()}, "unknown A2T preset 'T_Rex'"},
         {"missing calibration file", {"drive", "--port", Silent, "--a2t", (Scratch.Path / "absent_a2t.json").string()}, "absent_a2t.json"},
         {"unknown command", {"dance"}, "unknown command 'dance'"},
+        {"panel without a page", {"panel", "--connect"}, "panel needs --html"},
+        {"panel connecting where nothing is listening", {"panel", "--html", (Scratch.Path / "p.html").string(), "--port", Silent, "--connect"},
+         "nothing is listening on 127.0.0.1:" + Silent},
+        {"panel page in a missing folder", {"panel", "--html", (Scratch.Path / "absent" / "p.html").string()}, "no folder"},
+        {"connect outside the panel", {"drive", "--connect"}, "--connect belongs to panel"},
         {"bad frame rate", {"drive", "--fps", "0"}, "--fps must be"},
     };
     uint16_t Port = 0;
@@ -429,6 +434,39 @@ TEST(KivamotHostCommand, RobotPelvisAndWristsFollowTheClipComposedWithTheReferen
     ASSERT_GE(Matched.size(), 2u);
     const int Advance = (Matched.back() - Matched.front() + Clip.GetFrameCount()) % Clip.GetFrameCount();
     EXPECT_NEAR(Advance, 110, 30);
+}
+
+// The control panel drawn by the host: connected to a real capture application on a free port it shows
+// the connected status and the stream's rate; with nothing connected, the disconnected status.
+TEST(KivamotHostCommand, PanelPageShowsTheLiveConnectionState)
+{
+    FScratchDir Scratch;
+    const fs::path Disconnected = Scratch.Path / "disconnected.html";
+    const FRun Idle = RunHost({"panel", "--html", Disconnected.string()});
+    ASSERT_EQ(Idle.ExitCode, 0) << Idle.Output;
+    const std::string IdlePage = ReadFile(Disconnected.string());
+    EXPECT_NE(IdlePage.find("Kivamot Mocap Control Center"), std::string::npos);
+    EXPECT_NE(IdlePage.find(">○ Disconnected<"), std::string::npos) << IdlePage;
+    EXPECT_NE(IdlePage.find(">0.0 Hz (disconnected)<"), std::string::npos);
+    EXPECT_NE(IdlePage.find(">Connect<"), std::string::npos);
+
+    uint16_t Port = 0;
+    auto App = StartWalk(Port); // 120 Hz
+    const fs::path Connected = Scratch.Path / "connected.html";
+    const FRun Live = RunHost({"panel", "--html", Connected.string(), "--port", std::to_string(Port), "--connect"});
+    ASSERT_EQ(Live.ExitCode, 0) << Live.Output;
+    const std::string Page = ReadFile(Connected.string());
+    EXPECT_NE(Page.find(">● Connected<"), std::string::npos) << Page;
+    EXPECT_NE(Page.find(">Disconnect<"), std::string::npos);
+    EXPECT_NE(Page.find("value=\"" + std::to_string(Port) + "\""), std::string::npos) << "the typed port";
+    EXPECT_EQ(Page.find("(disconnected)"), std::string::npos);
+    // The rate as the panel prints it, "%.1f Hz", measured on the live stream.
+    const size_t Hz = Page.find(" Hz<");
+    ASSERT_NE(Hz, std::string::npos) << Page;
+    const size_t Start = Page.rfind('>', Hz) + 1;
+    const double Rate = std::strtod(Page.substr(Start, Hz - Start).c_str(), nullptr);
+    EXPECT_GT(Rate, 90.0) << Page.substr(Start, Hz - Start);
+    EXPECT_LT(Rate, 150.0) << Page.substr(Start, Hz - Start);
 }
 
 // The capture application dies mid-run: the node holds the last pose, then drops out; the run still
