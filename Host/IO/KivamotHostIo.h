@@ -112,6 +112,22 @@ struct FStickFigureCharacter
     std::vector<FStickFigureFrame> Frames; // in time order
 };
 
+// The joints a stick figure of a driven skeleton shows, the pelvis first (the sheet centres each
+// figure on its first joint): bones a skinned vertex follows, the mapped bones and the bones on the
+// chains between mapped bones, of the body that hangs from the pelvis. Rig helpers (IK and pole
+// targets, an unskinned root left at the origin, feet a rig parents to its root for its own IK) do
+// not move with the body, so they are left out; a joint hangs from its nearest shown ancestor.
+struct FStickFigureBones
+{
+    std::vector<int> Bones;         // skeleton bone per figure joint
+    std::vector<int> ParentIndices; // figure joint of each one's parent, -1 for the pelvis
+};
+
+// Skinned: per skeleton bone. Mapped: skeleton bones the pose node drives. Pelvis: the mapped pelvis,
+// -1 when none (bone 0 is taken). Indices out of range are ignored.
+FStickFigureBones ChooseStickFigureBones(const FCharacterSkeleton& Skeleton, const std::vector<bool>& Skinned,
+                                         const std::vector<int>& Mapped, int Pelvis);
+
 struct FContactSheetLayout
 {
     int Moments = 6;     // evenly spaced over each character's frames, first and last included

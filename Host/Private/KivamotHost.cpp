@@ -3,11 +3,13 @@
 // them against the live capture stream and writes what a user would look at (BVH, a contact sheet,
 // the diagnostic report). Everything here runs on the game thread unless a comment says otherwise.
 #include "KivamotCaptureChild.h"
+#include "KivamotCaptureSkeleton.h"
 #include "KivamotHostIo.h"
 #include "KivamotHostOptions.h"
 
 #include "KivamotLivelinkBluePrintManager.h"
 #include "kivamot_a2t_node.h"
+#include "kivamot_bones.h"
 #include "kivamot_body_remap_asset.h"
 #include "kivamot_pose_node.h"
 #include "kivamot_profiler.h"
@@ -29,6 +31,7 @@
 #include "StandIn/PathHooks.h"
 #include "StandIn/SlateHooks.h"
 #include "UObject/Class.h"
+#include "UObject/UnrealType.h"
 #include "Engine/BlueprintGeneratedClass.h"
 #include "UObject/Package.h"
 #include "Widgets/Docking/SDockTab.h"
@@ -296,6 +299,7 @@ struct FHostCharacter
     // Skeleton bones in the contact sheet's order: the pelvis first, since the sheet centres each
     // figure on its first joint and the root stays behind while the pelvis walks away.
     std::vector<int> FigureOrder;
+    std::vector<bool> Skinned; // per skeleton bone: some vertex follows it
 
     ~FHostCharacter() { Character.reset(); } // the instance goes before the nodes it runs
 };
@@ -425,6 +429,21 @@ std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Optio
         Desc = DescFromGltf(*Read.Character);
     }
     C->Skeleton = SkeletonFromDesc(Desc);
+    C->Skinned.assign(C->Skeleton.BoneNames.size(), false);
+    for (const UE::StandIn::FCharacterSection& Section : Desc.Sections)
+    {
+        for (const UE::StandIn::FCharacterVertex& Vertex : Section.Vertices)
+        {
+            for (const TPair<FName, uint8>& Influence : Vertex.Influences)
+            {
+                const auto Found = std::find(C->Skeleton.BoneNames.begin(), C->Skeleton.BoneNames.end(), Utf8(Influence.Key.ToString()));
+                if (Influence.Value > 0 && Found != C->Skeleton.BoneNames.end())
+                {
+                    C->Skinned[Found - C->Skeleton.BoneNames.begin()] = true;
+                }
+            }
+        }
+    }
     UClass* MappingClass = MakeMappingClass(Options, Name);
     C->Character = std::make_unique<UE::StandIn::FStandInCharacter>(Desc);
     for (const std::string& Bone : C->Skeleton.BoneNames)
@@ -436,30 +455,37 @@ std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Optio
     return C;
 }
 
-// Once the node has resolved its bones: the figure's joint order, pelvis first.
+// The skeleton bones the pose node drives, once it has resolved its bone map.
+std::vector<int> MappedBones(const FHostCharacter& C)
+{
+    std::vector<int> Mapped;
+    const UScriptStruct* BodyMap = FKivamotBodyMap::StaticStruct();
+    for (const FKivamotJointInfo& Joint : KivamotJoints)
+    {
+        const FStructProperty* Property = CastField<FStructProperty>(BodyMap->FindPropertyByName(FName(Joint.BodyMapProperty)));
+        const FBoneReference* Ref = Property ? Property->ContainerPtrToValuePtr<FBoneReference>(&C.Pose.bone_map_) : nullptr;
+        if (!Ref || Ref->BoneName.IsNone())
+        {
+            continue;
+        }
+        const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Ref->BoneName.ToString()));
+        if (Found != C.Skeleton.BoneNames.end())
+        {
+            Mapped.push_back(static_cast<int>(Found - C.Skeleton.BoneNames.begin()));
+        }
+    }
+    return Mapped;
+}
+
+// Once the node has resolved its bones: the figure's joints.
 void ChooseFigureOrder(FHostCharacter& C)
 {
     const FName Pelvis = C.Pose.bone_map_.Pelvis.BoneName;
     const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Pelvis.ToString()));
-    const int First = Pelvis.IsNone() || Found == C.Skeleton.BoneNames.end() ? 0 : static_cast<int>(Found - C.Skeleton.BoneNames.begin());
-    std::vector<int> Position(C.Skeleton.BoneNames.size());
-    C.FigureOrder = {First};
-    for (int Bone = 0; Bone < static_cast<int>(C.Skeleton.BoneNames.size()); ++Bone)
-    {
-        if (Bone != First)
-        {
-            C.FigureOrder.push_back(Bone);
-        }
-    }
-    for (size_t Index = 0; Index < C.FigureOrder.size(); ++Index)
-    {
-        Position[C.FigureOrder[Index]] = static_cast<int>(Index);
-    }
-    for (const int Bone : C.FigureOrder)
-    {
-        const int Parent = C.Skeleton.ParentIndices[Bone];
-        C.Figure.ParentIndices.push_back(Parent < 0 ? -1 : Position[Parent]);
-    }
+    const int First = Pelvis.IsNone() || Found == C.Skeleton.BoneNames.end() ? -1 : static_cast<int>(Found - C.Skeleton.BoneNames.begin());
+    FStickFigureBones Figure = ChooseStickFigureBones(C.Skeleton, C.Skinned, MappedBones(C), First);
+    C.FigureOrder = std::move(Figure.Bones);
+    C.Figure.ParentIndices = std::move(Figure.ParentIndices);
 }
 
 // What one tick left in the character's output pose.
@@ -477,7 +503,10 @@ void RecordFrame(FHostCharacter& C, double Seconds)
     for (int32 Bone = 0; Bone < C.MeshBones.Num(); ++Bone)
     {
         Frame.LocalRotations.push_back(ToHost(Local[C.MeshBones[Bone]].GetRotation()));
-        Figure.Joints.push_back(ToHost(Component[C.MeshBones[C.FigureOrder[Bone]]].GetTranslation()));
+    }
+    for (const int Bone : C.FigureOrder)
+    {
+        Figure.Joints.push_back(ToHost(Component[C.MeshBones[Bone]].GetTranslation()));
     }
     Frame.RootTranslation = C.MeshBones.Num() > 0 ? ToHost(Component[C.MeshBones[0]].GetTranslation()) : FHostVec3{};
     C.Frames.push_back(std::move(Frame));
@@ -734,7 +763,8 @@ int Demo(const FHostOptions& Options, const fs::path& ProjectDir, const fs::path
     const fs::path Clip = Data / "cmu_131_01_walk.bvh";
     const fs::path Robot = Data / "RobotExpressive.glb";
     const fs::path RobotMapping = Data / "kivamot_bone_mapping_RobotExpressive.json";
-    for (const fs::path& Needed : {Clip, Robot, RobotMapping})
+    const fs::path RobotCalibration = Data / "kivamot_a2t_RobotExpressive.json";
+    for (const fs::path& Needed : {Clip, Robot, RobotMapping, RobotCalibration})
     {
         if (!fs::is_regular_file(Needed))
         {
@@ -775,6 +805,8 @@ int Demo(const FHostOptions& Options, const fs::path& ProjectDir, const fs::path
     FHostCharacterOptions RobotCharacter;
     RobotCharacter.File = Robot.string();
     RobotCharacter.MappingFile = RobotMapping.string();
+    // Its arms hang at its sides: the calibration measured on it brings it into the T-pose.
+    RobotCharacter.A2TFile = RobotCalibration.string();
     FRunOutputs Outputs;
     Outputs.BvhOut = OutDir;
     Outputs.bBvhInDir = true;
@@ -821,17 +853,147 @@ int ExportMapping(const FHostOptions& Options, const fs::path& ProjectDir)
     std::printf("wrote %s\n", Options.ExportPath.c_str());
     return 0;
 }
-// The A2T editor node's export button: the calibration text in the engine's automatic encoding.
+// A calibration measured on a character: for each of the node's bones that the mapping names and that
+// points at another mapped joint, the local offset that turns the bone from its reference direction
+// onto the capture T-pose's direction of the same limb, the pelvis excepted. Parents come first, so each bone is aimed
+// from where its calibrated parent has carried it; the swing is the shortest one, so a bone keeps its
+// twist. Bones without such a direction (a foot whose toe is unmapped, the head) keep a zero offset.
+void MeasureCalibration(FAnimNode_KivamotA2T& Node, const FCharacterSkeleton& Skeleton, UClass* MappingClass)
+{
+    const int Count = static_cast<int>(Skeleton.BoneNames.size());
+    // Bone names compare as the engine's names do, without regard to case.
+    auto BoneIndex = [&](FName Name) {
+        const auto Found = std::find_if(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), [&](const std::string& Bone) { return FName(Wide(Bone)) == Name; });
+        return Name.IsNone() || Found == Skeleton.BoneNames.end() ? -1 : static_cast<int>(Found - Skeleton.BoneNames.begin());
+    };
+    // The skeleton bone of each capture joint, as the pose node will resolve it.
+    const UKivamotMapData* Mapping = MappingClass->GetDefaultObject<UKivamotMapData>();
+    int JointBone[KivamotJointCount];
+    for (int32 Joint = 0; Joint < KivamotJointCount; ++Joint)
+    {
+        JointBone[Joint] = BoneIndex(Mapping->GetRemappedBoneName(*KivamotJoints[Joint].Name));
+    }
+
+    // Reference pose in component space.
+    std::vector<FQuat> Rotation(Count);
+    std::vector<FVector> Position(Count);
+    std::vector<FVector> Scale(Count);
+    for (int Bone = 0; Bone < Count; ++Bone)
+    {
+        const FTransform Local = FromHost(Skeleton.ReferenceLocal[Bone]);
+        const int Parent = Skeleton.ParentIndices[Bone];
+        Rotation[Bone] = Parent < 0 ? Local.GetRotation() : Rotation[Parent] * Local.GetRotation();
+        Scale[Bone] = Parent < 0 ? Local.GetScale3D() : Scale[Parent] * Local.GetScale3D();
+        Position[Bone] = Parent < 0 ? Local.GetTranslation() : Position[Parent] + Rotation[Parent].RotateVector(Scale[Parent] * Local.GetTranslation());
+    }
+
+    // The node's bone and offset pairs, found by name as its details panel shows them.
+    struct FPair
+    {
+        int Bone;
+        int Joint;
+        FRotator* Offset;
+    };
+    std::vector<FPair> Pairs;
+    const UScriptStruct* NodeStruct = FAnimNode_KivamotA2T::StaticStruct();
+    for (TFieldIterator<FStructProperty> It(NodeStruct); It; ++It)
+    {
+        const FStructProperty* OffsetProperty = *It;
+        const FString Name = OffsetProperty->GetName();
+        if (OffsetProperty->Struct != TBaseStructure<FRotator>::Get() || !Name.EndsWith(TEXT("Offset")))
+        {
+            continue;
+        }
+        const FStructProperty* BoneProperty = CastField<FStructProperty>(NodeStruct->FindPropertyByName(FName(*Name.LeftChop(6))));
+        if (!BoneProperty || BoneProperty->Struct != FBoneReference::StaticStruct())
+        {
+            continue;
+        }
+        FRotator* Offset = OffsetProperty->ContainerPtrToValuePtr<FRotator>(&Node);
+        *Offset = FRotator::ZeroRotator;
+        const int Bone = BoneIndex(BoneProperty->ContainerPtrToValuePtr<FBoneReference>(&Node)->BoneName);
+        const int* Joint = std::find(std::begin(JointBone), std::end(JointBone), Bone);
+        if (Bone >= 0 && Joint != std::end(JointBone))
+        {
+            Pairs.push_back({Bone, static_cast<int>(Joint - std::begin(JointBone)), Offset});
+        }
+    }
+
+    std::vector<FQuat> Calibrated(Count);
+    for (int Bone = 0; Bone < Count; ++Bone)
+    {
+        const int Parent = Skeleton.ParentIndices[Bone];
+        // Where the calibrated parent carries the bone.
+        const FQuat Carried = Parent < 0 ? Rotation[Bone] : Calibrated[Parent] * (Rotation[Parent].Inverse() * Rotation[Bone]);
+        Calibrated[Bone] = Carried;
+        // The pelvis keeps its own: turning it would tilt the whole rest pose, legs and all, while the
+        // character stands upright already; its spine and limbs are aimed from there.
+        const auto Pair = std::find_if(Pairs.begin(), Pairs.end(), [&](const FPair& P) { return P.Bone == Bone && P.Joint != kivamot::capture::Pelvis; });
+        if (Pair == Pairs.end())
+        {
+            continue;
+        }
+        // The limb runs to the next mapped joint down the capture chain; the T-pose direction is the sum
+        // of the capture's offsets along the way.
+        FVector Target = FVector::ZeroVector;
+        int Aim = kivamot::capture::CaptureJoints[Pair->Joint].AimChild;
+        while (Aim >= 0 && JointBone[Aim] < 0)
+        {
+            Target += FVector(kivamot::capture::CaptureJoints[Aim].TPoseOffset.X, kivamot::capture::CaptureJoints[Aim].TPoseOffset.Y,
+                              kivamot::capture::CaptureJoints[Aim].TPoseOffset.Z);
+            Aim = kivamot::capture::CaptureJoints[Aim].AimChild;
+        }
+        if (Aim < 0 || JointBone[Aim] == Bone)
+        {
+            continue;
+        }
+        Target += FVector(kivamot::capture::CaptureJoints[Aim].TPoseOffset.X, kivamot::capture::CaptureJoints[Aim].TPoseOffset.Y,
+                          kivamot::capture::CaptureJoints[Aim].TPoseOffset.Z);
+        const FVector Limb = Rotation[Bone].Inverse().RotateVector(Position[JointBone[Aim]] - Position[Bone]); // in the bone's frame
+        if (Limb.SizeSquared() < 1e-6f)
+        {
+            continue;
+        }
+        const FQuat Swing = FQuat::FindBetweenVectors(Carried.RotateVector(Limb), Target);
+        const FQuat Offset = Carried.Inverse() * Swing * Carried; // in the bone's own axes: local × offset
+        Calibrated[Bone] = Swing * Carried;
+        *Pair->Offset = Offset.GetNormalized().Rotator();
+    }
+}
+
+// The A2T editor node's export button: the calibration text in the engine's automatic encoding. With a
+// character instead of a preset, the calibration is measured on the character's reference pose.
 int ExportA2T(const FHostOptions& Options, const fs::path& ProjectDir)
 {
     FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
-    const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.ExportPreset));
-    if (Preset == INDEX_NONE)
-    {
-        throw FBadInput{"unknown A2T preset '" + Options.ExportPreset + "'"};
-    }
     FAnimNode_KivamotA2T Node;
-    Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    if (!Options.Characters.empty())
+    {
+        const FHostCharacterOptions& Character = Options.Characters.front();
+        const FCharacterReadResult Read = ReadGltfCharacter(Character.File);
+        if (!Read.Character)
+        {
+            throw FBadInput{Read.Error};
+        }
+        UClass* MappingClass = MakeMappingClass(Character, SafeName(fs::path(Character.File).stem().string()));
+        Node.ApplyPreset(EKivamotA2TPreset::Custom);
+        // Each side is measured on its own: the right side is no mirror of the left.
+        Node.bMirrorEdit = false;
+        Node.retarget_asset_ = MappingClass;
+        Node.ApplyRetargetAssetBones();
+        MeasureCalibration(Node, Read.Character->Skeleton, MappingClass);
+        // The mapping class made here exists only in this run; whoever loads the file names their own.
+        Node.retarget_asset_ = nullptr;
+    }
+    else
+    {
+        const int64 Preset = StaticEnum<EKivamotA2TPreset>()->GetValueByNameString(Wide(Options.ExportPreset));
+        if (Preset == INDEX_NONE)
+        {
+            throw FBadInput{"unknown A2T preset '" + Options.ExportPreset + "'"};
+        }
+        Node.ApplyPreset(static_cast<EKivamotA2TPreset>(Preset));
+    }
     if (!FFileHelper::SaveStringToFile(Node.ToJsonString(), *Wide(Options.ExportPath)))
     {
         throw std::runtime_error("cannot write " + Options.ExportPath);
@@ -839,7 +1001,6 @@ int ExportA2T(const FHostOptions& Options, const fs::path& ProjectDir)
     std::printf("wrote %s\n", Options.ExportPath.c_str());
     return 0;
 }
-
 // The control panel as a user on the stage sees it: the editor's menus ready, the panel opened from
 // the level editor's tool bar, the port typed in and Connect clicked when asked, then the live tab
 // drawn as a page.

@@ -10,6 +10,7 @@ const char* const HostUsage =
     "       kivamot demo   [--out DIR] [--fps N] [--seconds S]\n"
     "       kivamot export-mapping --preset NAME OUT.json\n"
     "       kivamot export-a2t --preset NAME OUT.json\n"
+    "       kivamot export-a2t --character FILE.glb|FILE.gltf [--mapping FILE.json] OUT.json\n"
     "       kivamot panel  --html OUT.html [--port N] [--connect]\n"
     "CHARACTER: [--character FILE.glb|FILE.gltf|mannequin] [--mapping FILE.json | --preset NAME] [--a2t FILE.json | --a2t-preset NAME]\n"
     "  without --character the built-in mannequin is driven; options written before the first --character\n"
@@ -150,7 +151,9 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         }
         else if (Name == "--character" || Name == "--mapping" || Name == "--preset" || Name == "--a2t" || Name == "--a2t-preset")
         {
-            if (!(Misplaced = Only(bDrive)).empty())
+            // A calibration is measured on one character, named through its mapping.
+            const bool bMeasure = Options.Command == EHostCommand::ExportA2T && (Name == "--character" || Name == "--mapping");
+            if (!(Misplaced = Only(bDrive || bMeasure)).empty())
             {
                 return {std::nullopt, Misplaced};
             }
@@ -258,7 +261,18 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
 
     if (bExport)
     {
-        if (Options.ExportPreset.empty())
+        if (Options.Command == EHostCommand::ExportA2T && !Options.Characters.empty())
+        {
+            if (Options.Characters.size() != 1 || Options.Characters.front().File.empty() || !Options.ExportPreset.empty())
+            {
+                return {std::nullopt, "export-a2t measures one character: --character FILE [--mapping FILE], without --preset"};
+            }
+            if (Options.Characters.front().MappingFile.empty())
+            {
+                Options.Characters.front().MappingFile = Defaults.MappingFile;
+            }
+        }
+        else if (Options.ExportPreset.empty())
         {
             return {std::nullopt, std::string(CommandName) + " needs --preset NAME"};
         }

@@ -248,6 +248,76 @@ bool WritePng(const std::string& Path, const FCanvas& Canvas, std::string& Error
 }
 } // namespace
 
+FStickFigureBones ChooseStickFigureBones(const FCharacterSkeleton& Skeleton, const std::vector<bool>& Skinned,
+                                         const std::vector<int>& Mapped, int Pelvis)
+{
+    const int Count = static_cast<int>(Skeleton.ParentIndices.size());
+    const std::vector<int>& Parents = Skeleton.ParentIndices;
+    FStickFigureBones Figure;
+    if (Count == 0)
+    {
+        return Figure;
+    }
+    std::vector<bool> IsMapped(Count, false);
+    for (const int Bone : Mapped)
+    {
+        if (Bone >= 0 && Bone < Count)
+        {
+            IsMapped[Bone] = true;
+        }
+    }
+    std::vector<bool> Shown(Count, false);
+    for (int Bone = 0; Bone < Count; ++Bone)
+    {
+        Shown[Bone] = IsMapped[Bone] || (Bone < static_cast<int>(Skinned.size()) && Skinned[Bone]);
+        if (!IsMapped[Bone])
+        {
+            continue;
+        }
+        // The chain up to the nearest mapped ancestor, when there is one.
+        int Up = Parents[Bone];
+        while (Up >= 0 && !IsMapped[Up])
+        {
+            Up = Parents[Up];
+        }
+        for (int Link = Parents[Bone]; Up >= 0 && Link != Up; Link = Parents[Link])
+        {
+            Shown[Link] = true;
+        }
+    }
+    const int First = Pelvis >= 0 && Pelvis < Count ? Pelvis : 0;
+    auto HangsFromPelvis = [&](int Bone) {
+        while (Bone >= 0 && Bone != First)
+        {
+            Bone = Parents[Bone];
+        }
+        return Bone == First;
+    };
+    Figure.Bones = {First};
+    for (int Bone = 0; Bone < Count; ++Bone)
+    {
+        if (Bone != First && Shown[Bone] && HangsFromPelvis(Bone))
+        {
+            Figure.Bones.push_back(Bone);
+        }
+    }
+    std::vector<int> Position(Count, -1);
+    for (size_t Index = 0; Index < Figure.Bones.size(); ++Index)
+    {
+        Position[Figure.Bones[Index]] = static_cast<int>(Index);
+    }
+    for (const int Bone : Figure.Bones)
+    {
+        int Up = Bone == First ? -1 : Parents[Bone];
+        while (Up >= 0 && Position[Up] < 0)
+        {
+            Up = Parents[Up];
+        }
+        Figure.ParentIndices.push_back(Up < 0 ? -1 : Position[Up]);
+    }
+    return Figure;
+}
+
 bool WriteContactSheet(const std::string& Path, const std::vector<FStickFigureCharacter>& Characters,
                        const FContactSheetLayout& Layout, std::string& Error)
 {
