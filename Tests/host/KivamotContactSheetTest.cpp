@@ -187,3 +187,99 @@ INSTANTIATE_TEST_SUITE_P(
                   "cannot write: No such file or directory"}),
     [](const testing::TestParamInfo<FBadSheet>& Info) { return std::string(Info.param.Name); });
 } // namespace kivamot::host::test
+
+namespace kivamot::host::test
+{
+namespace
+{
+FCharacterSkeleton Skeleton(const std::vector<std::pair<std::string, int>>& Bones)
+{
+    FCharacterSkeleton S;
+    for (const auto& [Name, Parent] : Bones)
+    {
+        S.BoneNames.push_back(Name);
+        S.ParentIndices.push_back(Parent);
+        S.ReferenceLocal.push_back({});
+    }
+    return S;
+}
+
+std::vector<std::string> Names(const FCharacterSkeleton& S, const FStickFigureBones& Figure)
+{
+    std::vector<std::string> Out;
+    for (const int Bone : Figure.Bones)
+    {
+        Out.push_back(S.BoneNames[Bone]);
+    }
+    return Out;
+}
+} // namespace
+
+// The figure is the body hanging from the pelvis: mapped bones, the unmapped links between them and
+// skinned bones. Helpers that move with nothing (an unskinned root, a pole target, an unskinned end
+// of a chain, a skinned foot the rig parents to its root) are left out, and a shown joint hangs from
+// its nearest shown ancestor.
+TEST(KivamotStickFigure, ShowsTheBodyAndLeavesRigHelpersOut)
+{
+    const FCharacterSkeleton S = Skeleton({
+        {"root", -1},     // 0 unskinned, above the pelvis
+        {"pelvis", 0},    // 1 mapped
+        {"spine", 1},     // 2 unmapped, unskinned, between two mapped bones
+        {"chest", 2},     // 3 mapped
+        {"pole", 1},      // 4 unskinned helper under the pelvis
+        {"twist", 3},     // 5 unskinned, below the last mapped bone
+        {"hand", 5},      // 6 skinned, below the helper
+        {"ik_foot", 0},   // 7 skinned, parented to the root
+    });
+    const std::vector<bool> Skinned = {false, false, false, false, false, false, true, true};
+    const FStickFigureBones Figure = ChooseStickFigureBones(S, Skinned, {1, 3}, 1);
+    EXPECT_EQ(Names(S, Figure), (std::vector<std::string>{"pelvis", "spine", "chest", "hand"}));
+    EXPECT_EQ(Figure.ParentIndices, (std::vector<int>{-1, 0, 1, 2}));
+}
+
+// The real character: its pole targets, its root and the feet its rig keeps under the root for IK are
+// not drawn; everything between the mapped pelvis (Body) and the spine (Abdomen) is.
+TEST(KivamotStickFigure, RobotFigureLeavesOutItsIkRig)
+{
+    const FCharacterReadResult Read = ReadGltfCharacter(RobotPath());
+    ASSERT_TRUE(Read.Character) << Read.Error;
+    const FCharacterSkeleton& S = Read.Character->Skeleton;
+    std::vector<bool> Skinned(S.BoneNames.size(), false);
+    for (const FCharacterSection& Section : Read.Character->Sections)
+    {
+        for (const FSkinnedVertex& V : Section.Vertices)
+        {
+            for (int I = 0; I < V.InfluenceCount; ++I)
+            {
+                Skinned[Section.BoneMap[V.Influences[I].Bone]] = Skinned[Section.BoneMap[V.Influences[I].Bone]] || V.Influences[I].Weight > 0.f;
+            }
+        }
+    }
+    std::vector<int> Mapped;
+    for (const char* Name : {"Body", "UpperLegL", "UpperLegR", "Abdomen", "LowerLegL", "LowerLegR", "Torso_1", "FootL", "FootR", "Neck",
+                             "ShoulderL", "ShoulderR", "Head", "UpperArmL", "UpperArmR", "LowerArmL", "LowerArmR", "Palm2L", "Palm2R", "Middle1L",
+                             "Middle1R"})
+    {
+        ASSERT_GE(FindBone(S, Name), 0) << Name;
+        Mapped.push_back(FindBone(S, Name));
+    }
+    const FStickFigureBones Figure = ChooseStickFigureBones(S, Skinned, Mapped, FindBone(S, "Body"));
+    const std::vector<std::string> Shown = Names(S, Figure);
+    ASSERT_FALSE(Shown.empty());
+    EXPECT_EQ(Shown.front(), "Body");
+    for (const char* Helper : {"PoleTargetL", "PoleTargetR", "Bone", "FootL", "FootR"})
+    {
+        EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Helper), 0) << Helper;
+    }
+    for (const char* Body : {"Hips", "Abdomen", "Head", "LowerLegL", "Palm2R", "ThumbL", "Ring2R"})
+    {
+        EXPECT_EQ(std::count(Shown.begin(), Shown.end(), Body), 1) << Body;
+    }
+    // Every joint but the pelvis hangs from a joint drawn before it.
+    for (size_t Joint = 1; Joint < Figure.ParentIndices.size(); ++Joint)
+    {
+        EXPECT_GE(Figure.ParentIndices[Joint], 0) << Shown[Joint];
+        EXPECT_LT(Figure.ParentIndices[Joint], static_cast<int>(Joint)) << Shown[Joint];
+    }
+}
+} // namespace kivamot::host::test
