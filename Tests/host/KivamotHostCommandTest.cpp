@@ -23,6 +23,7 @@
 #include <iterator>
 #include <map>
 #include <memory>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ const std::string Data = KIVAMOT_DATA_DIR;
 const std::string Walk = Data + "/cmu_131_01_walk.bvh";
 const std::string Robot = Data + "/RobotExpressive.glb";
 const std::string RobotMapping = Data + "/kivamot_bone_mapping_RobotExpressive.json";
+const std::string RobotCalibration = Data + "/kivamot_a2t_RobotExpressive.json";
 
 // A folder of this test process, removed when the object goes.
 struct FScratchDir
@@ -191,6 +193,101 @@ double AngleDegrees(const FQuat& A, const FQuat& B)
     return 2.0 * std::acos(Dot) * 180.0 / kivamot::capture::Pi;
 }
 
+// The engine's rotator convention (FRotator::Quaternion), degrees.
+FQuat RotatorQuat(double Pitch, double Yaw, double Roll)
+{
+    const double H = kivamot::capture::Pi / 360.0;
+    const double SP = std::sin(Pitch * H), CP = std::cos(Pitch * H), SY = std::sin(Yaw * H), CY = std::cos(Yaw * H), SR = std::sin(Roll * H),
+                 CR = std::cos(Roll * H);
+    return {CR * SP * SY - SR * CP * CY, -CR * SP * CY - SR * CP * SY, CR * CP * SY - SR * SP * CY, CR * CP * CY + SR * SP * SY};
+}
+
+std::string Lower(std::string Text)
+{
+    std::transform(Text.begin(), Text.end(), Text.begin(), [](unsigned char C) { return static_cast<char>(std::tolower(C)); });
+    return Text;
+}
+
+// A calibration file's offset per bone name (lower case, as the engine's names compare), read from the
+// pretty-printed text: one member per line.
+std::map<std::string, FQuat> ReadCalibrationOffsets(const std::string& Path)
+{
+    std::map<std::string, FQuat> ByKey;
+    std::map<std::string, FQuat> ByBone;
+    const std::regex Rotation(R"re("(\w+)": \[ ([-0-9.e+]+), ([-0-9.e+]+), ([-0-9.e+]+) \])re");
+    const std::regex Name(R"re("(\w+)": "([^"]*)")re");
+    std::istringstream Lines(ReadFile(Path));
+    std::string Line, Section;
+    while (std::getline(Lines, Line))
+    {
+        std::smatch Match;
+        if (Line.find("\"bone_rotations\":") != std::string::npos || Line.find("\"bone_names\":") != std::string::npos)
+        {
+            Section = Line;
+        }
+        else if (Section.find("bone_rotations") != std::string::npos && std::regex_search(Line, Match, Rotation))
+        {
+            ByKey[Match[1]] = RotatorQuat(std::stod(Match[2]), std::stod(Match[3]), std::stod(Match[4]));
+        }
+        else if (Section.find("bone_names") != std::string::npos && std::regex_search(Line, Match, Name) && ByKey.count(Match[1]))
+        {
+            ByBone[Lower(Match[2])] = ByKey[Match[1]];
+        }
+    }
+    EXPECT_EQ(ByBone.size(), 20u) << Path;
+    return ByBone;
+}
+
+// The robot's reference pose with a calibration's offsets applied as the A2T node applies them (each
+// bone's local rotation times its offset), in component space, engine axes.
+struct FCalibratedPose
+{
+    std::vector<FQuat> Rotations;
+    std::vector<FVec3> Positions;
+};
+
+FCalibratedPose CalibratedPose(const kivamot::host::FCharacterSkeleton& Skeleton, const std::map<std::string, FQuat>& Offsets)
+{
+    FCalibratedPose Pose;
+    std::vector<FVec3> Scales;
+    for (size_t Bone = 0; Bone < Skeleton.BoneNames.size(); ++Bone)
+    {
+        const kivamot::host::FHostTransform& L = Skeleton.ReferenceLocal[Bone];
+        FQuat Local{L.Rotation.X, L.Rotation.Y, L.Rotation.Z, L.Rotation.W};
+        if (const auto Offset = Offsets.find(Lower(Skeleton.BoneNames[Bone])); Offset != Offsets.end())
+        {
+            Local = Local * Offset->second;
+        }
+        const int Parent = Skeleton.ParentIndices[Bone];
+        const FVec3 Scale{L.Scale.X, L.Scale.Y, L.Scale.Z};
+        const FVec3 Translation{L.Translation.X, L.Translation.Y, L.Translation.Z};
+        if (Parent < 0)
+        {
+            Pose.Rotations.push_back(Local);
+            Pose.Positions.push_back(Translation);
+            Scales.push_back(Scale);
+            continue;
+        }
+        const FVec3& S = Scales[Parent];
+        Pose.Rotations.push_back(Pose.Rotations[Parent] * Local);
+        Pose.Positions.push_back(Pose.Positions[Parent] + Pose.Rotations[Parent].Rotate({Translation.X * S.X, Translation.Y * S.Y, Translation.Z * S.Z}));
+        Scales.push_back({S.X * Scale.X, S.Y * Scale.Y, S.Z * Scale.Z});
+    }
+    return Pose;
+}
+
+int BoneOf(const kivamot::host::FCharacterSkeleton& Skeleton, const std::string& Name)
+{
+    const auto Found = std::find(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), Name);
+    EXPECT_NE(Found, Skeleton.BoneNames.end()) << Name;
+    return Found == Skeleton.BoneNames.end() ? 0 : static_cast<int>(Found - Skeleton.BoneNames.begin());
+}
+
+double AngleBetween(const FVec3& A, const FVec3& B)
+{
+    return std::acos(std::clamp(A.Normalized().Dot(B.Normalized()), -1.0, 1.0)) * 180.0 / kivamot::capture::Pi;
+}
+
 // The clip exactly as the capture application streams it: retargeted onto the 24 capture joints.
 const kivamot::capture::FBvhMotion& StreamedWalk()
 {
@@ -242,6 +339,10 @@ TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
         {"unknown A2T preset to export", {"export-a2t", "--preset", "T_Rex", (Scratch.Path / "a.json").string()}, "unknown A2T preset 'T_Rex'"},
         {"missing calibration file", {"drive", "--port", Silent, "--a2t", (Scratch.Path / "absent_a2t.json").string()}, "absent_a2t.json"},
         {"unknown command", {"dance"}, "unknown command 'dance'"},
+        {"calibration from a preset and a character", {"export-a2t", "--preset", "MMD_Standard", "--character", Robot, (Scratch.Path / "a.json").string()},
+         "export-a2t measures one character"},
+        {"calibration from a missing character", {"export-a2t", "--character", (Scratch.Path / "absent.glb").string(), (Scratch.Path / "a.json").string()},
+         "absent.glb"},
         {"panel without a page", {"panel", "--connect"}, "panel needs --html"},
         {"panel connecting where nothing is listening", {"panel", "--html", (Scratch.Path / "p.html").string(), "--port", Silent, "--connect"},
          "nothing is listening on 127.0.0.1:" + Silent},
@@ -372,9 +473,50 @@ TEST(KivamotHostCommand, DrivenWalkIsWrittenAsBvhWithOneFramePerTickAndAlternati
                           << *std::min_element(Driven.begin() + First, Driven.end());
 }
 
-// RobotExpressive through its mapping file: its pelvis and both wrists take, in component space, the
-// streamed capture rotation composed with the bone's reference rotation, for clip frames that advance
-// with the run.
+// The robot's calibration kept in Data/ is what export-a2t measures on it, and it brings the robot's
+// limbs onto the capture T-pose's directions: its collars point down and its forearms and hands hang.
+TEST(KivamotHostCommand, MeasuredCalibrationBringsTheRobotIntoTheCaptureTPose)
+{
+    FScratchDir Scratch;
+    const fs::path Measured = Scratch.Path / "robot_a2t.json";
+    const FRun Run = RunHost({"export-a2t", "--character", Robot, "--mapping", RobotMapping, Measured.string()});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+    EXPECT_EQ(ReadFile(Measured.string()), ReadFile(RobotCalibration)) << "Data/ holds another calibration than the robot measures";
+
+    const kivamot::host::FCharacterReadResult Read = kivamot::host::ReadGltfCharacter(Robot);
+    ASSERT_TRUE(Read.Character) << Read.Error;
+    const kivamot::host::FCharacterSkeleton& Skeleton = Read.Character->Skeleton;
+    const FCalibratedPose Rest = CalibratedPose(Skeleton, {});
+    const FCalibratedPose Calibrated = CalibratedPose(Skeleton, ReadCalibrationOffsets(Measured.string()));
+    using namespace kivamot::capture;
+    const struct
+    {
+        const char* Bone;
+        const char* Towards; // the next mapped joint's bone
+        int Joint;
+        bool bFarInRest;     // more than 30 degrees from the T-pose before calibration
+    } Limbs[] = {
+        {"ShoulderL", "UpperArmL", LCollar, true}, {"UpperArmL", "LowerArmL", LShoulder, false}, {"LowerArmL", "Palm2L", LElbow, true},
+        {"Palm2L", "Middle1L", LWrist, true},       {"ShoulderR", "UpperArmR", RCollar, true}, {"UpperArmR", "LowerArmR", RShoulder, false},
+        {"LowerArmR", "Palm2R", RElbow, true},      {"Palm2R", "Middle1R", RWrist, true},       {"UpperLegL", "LowerLegL", LHip, false},
+        {"UpperLegR", "LowerLegR", RHip, false},    {"Abdomen", "Torso_1", Spine1, false},
+    };
+    for (const auto& Limb : Limbs)
+    {
+        SCOPED_TRACE(Limb.Bone);
+        const int From = BoneOf(Skeleton, Limb.Bone), To = BoneOf(Skeleton, Limb.Towards);
+        const FVec3 Target = TPoseBoneDirection(Limb.Joint);
+        EXPECT_LT(AngleBetween(Calibrated.Positions[To] - Calibrated.Positions[From], Target), 0.5);
+        if (Limb.bFarInRest)
+        {
+            EXPECT_GT(AngleBetween(Rest.Positions[To] - Rest.Positions[From], Target), 30.0);
+        }
+    }
+}
+
+// RobotExpressive through its mapping and calibration files: its pelvis and both wrists take, in
+// component space, the streamed capture rotation composed with the bone's calibrated reference
+// rotation, for clip frames that advance with the run.
 TEST(KivamotHostCommand, RobotPelvisAndWristsFollowTheClipComposedWithTheReferencePose)
 {
     if (PeerMissing())
@@ -385,7 +527,7 @@ TEST(KivamotHostCommand, RobotPelvisAndWristsFollowTheClipComposedWithTheReferen
     uint16_t Port = 0;
     auto App = StartWalk(Port);
     const FRun Run = RunHost({"drive", "--port", std::to_string(Port), "--fps", "120", "--seconds", "2", "--character", Robot, "--mapping",
-                              RobotMapping, "--bvh", (Scratch.Path / "robot.bvh").string()});
+                              RobotMapping, "--a2t", RobotCalibration, "--bvh", (Scratch.Path / "robot.bvh").string()});
     ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
     const FPeerBvh Bvh = ReadWithPeer(Scratch.Path / "robot.bvh");
     ASSERT_EQ(Bvh.Frames, 240);
@@ -393,18 +535,11 @@ TEST(KivamotHostCommand, RobotPelvisAndWristsFollowTheClipComposedWithTheReferen
     const kivamot::host::FCharacterReadResult Read = kivamot::host::ReadGltfCharacter(Robot);
     ASSERT_TRUE(Read.Character) << Read.Error;
     const kivamot::host::FCharacterSkeleton& Skeleton = Read.Character->Skeleton;
-    // Reference component rotations, engine axes.
-    auto Reference = [&](const std::string& Name) {
-        FQuat R;
-        for (int Bone = static_cast<int>(std::find(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), Name) - Skeleton.BoneNames.begin()); Bone >= 0;
-             Bone = Skeleton.ParentIndices[Bone])
-        {
-            const kivamot::host::FHostQuat& L = Skeleton.ReferenceLocal[Bone].Rotation;
-            R = FQuat{L.X, L.Y, L.Z, L.W} * R;
-        }
-        return R;
-    };
-    const std::pair<int, std::string> Followed[] = {{kivamot::capture::Pelvis, "Hips"}, {kivamot::capture::LWrist, "Palm2L"}, {kivamot::capture::RWrist, "Palm2R"}};
+    // Reference component rotations, engine axes: the reference pose as the calibration leaves it,
+    // which is what the pose node takes for its T-pose.
+    const FCalibratedPose Calibrated = CalibratedPose(Skeleton, ReadCalibrationOffsets(RobotCalibration));
+    auto Reference = [&](const std::string& Name) { return Calibrated.Rotations[BoneOf(Skeleton, Name)]; };
+    const std::pair<int, std::string> Followed[] = {{kivamot::capture::Pelvis, "Body"}, {kivamot::capture::LWrist, "Palm2L"}, {kivamot::capture::RWrist, "Palm2R"}};
     const kivamot::capture::FBvhMotion& Clip = StreamedWalk();
     // The last second: well past the connection and the resume blend.
     std::vector<int> Matched;
