@@ -362,6 +362,18 @@ FCharacterSkeleton SkeletonFromDesc(const UE::StandIn::FCharacterDesc& Desc)
     return Skeleton;
 }
 
+// Index of the skeleton bone called Name, compared as the engine compares names (without regard to
+// case); -1 when there is none.
+int FindSkeletonBone(const FCharacterSkeleton& Skeleton, FName Name)
+{
+    if (Name.IsNone())
+    {
+        return -1;
+    }
+    const auto Found = std::find_if(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), [&](const std::string& Bone) { return FName(Wide(Bone)) == Name; });
+    return Found == Skeleton.BoneNames.end() ? -1 : static_cast<int>(Found - Skeleton.BoneNames.begin());
+}
+
 // The calibration the character's A2T node applies. The mannequin is the A-pose the node's default
 // (UE5 Manny / Quinn) offsets undo; a character from a file is taken to stand in T-pose already
 // unless the user names a calibration, so its node passes the pose through.
@@ -436,10 +448,10 @@ std::unique_ptr<FHostCharacter> MakeCharacter(const FHostCharacterOptions& Optio
         {
             for (const TPair<FName, uint8>& Influence : Vertex.Influences)
             {
-                const auto Found = std::find(C->Skeleton.BoneNames.begin(), C->Skeleton.BoneNames.end(), Utf8(Influence.Key.ToString()));
-                if (Influence.Value > 0 && Found != C->Skeleton.BoneNames.end())
+                const int Bone = FindSkeletonBone(C->Skeleton, Influence.Key);
+                if (Influence.Value > 0 && Bone >= 0)
                 {
-                    C->Skinned[Found - C->Skeleton.BoneNames.begin()] = true;
+                    C->Skinned[Bone] = true;
                 }
             }
         }
@@ -464,14 +476,9 @@ std::vector<int> MappedBones(const FHostCharacter& C)
     {
         const FStructProperty* Property = CastField<FStructProperty>(BodyMap->FindPropertyByName(FName(Joint.BodyMapProperty)));
         const FBoneReference* Ref = Property ? Property->ContainerPtrToValuePtr<FBoneReference>(&C.Pose.bone_map_) : nullptr;
-        if (!Ref || Ref->BoneName.IsNone())
+        if (const int Bone = Ref ? FindSkeletonBone(C.Skeleton, Ref->BoneName) : -1; Bone >= 0)
         {
-            continue;
-        }
-        const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Ref->BoneName.ToString()));
-        if (Found != C.Skeleton.BoneNames.end())
-        {
-            Mapped.push_back(static_cast<int>(Found - C.Skeleton.BoneNames.begin()));
+            Mapped.push_back(Bone);
         }
     }
     return Mapped;
@@ -480,10 +487,7 @@ std::vector<int> MappedBones(const FHostCharacter& C)
 // Once the node has resolved its bones: the figure's joints.
 void ChooseFigureOrder(FHostCharacter& C)
 {
-    const FName Pelvis = C.Pose.bone_map_.Pelvis.BoneName;
-    const auto Found = std::find(C.Skeleton.BoneNames.begin(), C.Skeleton.BoneNames.end(), Utf8(Pelvis.ToString()));
-    const int First = Pelvis.IsNone() || Found == C.Skeleton.BoneNames.end() ? -1 : static_cast<int>(Found - C.Skeleton.BoneNames.begin());
-    FStickFigureBones Figure = ChooseStickFigureBones(C.Skeleton, C.Skinned, MappedBones(C), First);
+    FStickFigureBones Figure = ChooseStickFigureBones(C.Skeleton, C.Skinned, MappedBones(C), FindSkeletonBone(C.Skeleton, C.Pose.bone_map_.Pelvis.BoneName));
     C.FigureOrder = std::move(Figure.Bones);
     C.Figure.ParentIndices = std::move(Figure.ParentIndices);
 }
@@ -805,7 +809,8 @@ int Demo(const FHostOptions& Options, const fs::path& ProjectDir, const fs::path
     FHostCharacterOptions RobotCharacter;
     RobotCharacter.File = Robot.string();
     RobotCharacter.MappingFile = RobotMapping.string();
-    // Its arms hang at its sides: the calibration measured on it brings it into the T-pose.
+    // Its collars point down and its forearms hang: the calibration measured on it brings it into
+    // the T-pose, which no preset does.
     RobotCharacter.A2TFile = RobotCalibration.string();
     FRunOutputs Outputs;
     Outputs.BvhOut = OutDir;
@@ -861,11 +866,7 @@ int ExportMapping(const FHostOptions& Options, const fs::path& ProjectDir)
 void MeasureCalibration(FAnimNode_KivamotA2T& Node, const FCharacterSkeleton& Skeleton, UClass* MappingClass)
 {
     const int Count = static_cast<int>(Skeleton.BoneNames.size());
-    // Bone names compare as the engine's names do, without regard to case.
-    auto BoneIndex = [&](FName Name) {
-        const auto Found = std::find_if(Skeleton.BoneNames.begin(), Skeleton.BoneNames.end(), [&](const std::string& Bone) { return FName(Wide(Bone)) == Name; });
-        return Name.IsNone() || Found == Skeleton.BoneNames.end() ? -1 : static_cast<int>(Found - Skeleton.BoneNames.begin());
-    };
+    auto BoneIndex = [&](FName Name) { return FindSkeletonBone(Skeleton, Name); };
     // The skeleton bone of each capture joint, as the pose node will resolve it.
     const UKivamotMapData* Mapping = MappingClass->GetDefaultObject<UKivamotMapData>();
     int JointBone[KivamotJointCount];
