@@ -6,6 +6,7 @@
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "Roles/LiveLinkBasicRole.h"
+#include "StandIn/LiveLinkHooks.h"
 
 #include "EngineTestHelpers.h"
 
@@ -93,6 +94,7 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     EXPECT_EQ(Source->Client, Client);
     EXPECT_TRUE(Source->Guid.IsValid());
     const FLiveLinkSubjectKey Key(Guid, FName(TEXT("dancer")));
+    const uint64 AcceptedBefore = UE::StandIn::GetLiveLinkFramesAccepted();
 
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f)); // no static data yet: dropped
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
@@ -108,6 +110,7 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f));
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f) << "the latest frame wins";
     EXPECT_EQ(Capture.Count("transform count", ELogVerbosity::Warning), 1u) << "each problem is logged once";
+    EXPECT_EQ(UE::StandIn::GetLiveLinkFramesAccepted() - AcceptedBefore, 2u) << "only the two frames taken are counted";
 
     // Asking for a more specific role than the subject has fails; a more general one works.
     FLiveLinkSubjectFrameData Frame;

@@ -12,13 +12,18 @@
 #include "Modules/ModuleManager.h"
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
+#include "StandIn/LiveLinkHooks.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <atomic>
 
 FName ILiveLinkClient::ModularFeatureName(TEXT("LiveLinkClient"));
 
 namespace
 {
+std::atomic<uint64> FramesAccepted{0};
+
 class FLiveLinkClient final : public ILiveLinkClient
 {
 public:
@@ -183,6 +188,7 @@ public:
             return;
         }
         Subject->LatestFrame = MoveTemp(FrameData);
+        FramesAccepted.fetch_add(1, std::memory_order_relaxed);
     }
 
     void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) override
@@ -333,4 +339,9 @@ struct FLiveLinkModuleRegistrant
         FModuleManager::Get().RegisterStaticallyLinkedModule(FName(TEXT("LiveLink")), []() -> IModuleInterface* { return new FLiveLinkModule(); });
     }
 } LiveLinkModuleRegistrant;
+}
+
+uint64 UE::StandIn::GetLiveLinkFramesAccepted()
+{
+    return FramesAccepted.load(std::memory_order_relaxed);
 }
