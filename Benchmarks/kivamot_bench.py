@@ -103,24 +103,30 @@ def table(results, best_rate):
         ratio = figure / baseline if figure is not None and baseline else None
         rows.append((what, fmt(figure, unit), fmt(baseline, unit), "n/a" if ratio is None else f"{ratio:.2f}x", note))
 
-    row("transform rule per record vs copy + normalise into 24 transforms",
+    row("transform rule per record, vs copy + normalise into 24 transforms",
         get("BM_JointTransformRule"), get("BM_CopyNormaliseBaseline"), "ns")
     for arg, label in ((0, "off"), (1, "on")):
         name = f"BM_PacketHandler/zero_alloc_static:{arg}"
-        row(f"packet handler per record, zero-alloc {label}, vs transform rule alone",
-            get(name), get("BM_TransformRuleBaseline"), "ns",
-            f"{get(name, 'allocs_per_record'):.2f} allocs/record" if get(name, "allocs_per_record") is not None else "")
-    row("SDK one-way latency median vs bare Beast pair", get("BM_CaptureAppToSdkCallback", "median_us"),
+        allocs = get(name, "allocs_per_record")
+        note = "n/a" if allocs is None else f"{allocs:.2f} allocs/record"
+        if arg == 1:
+            note += " (target: at most 1)"
+        row(f"packet handler per record, zero-alloc {label}, vs transform rule alone", get(name), get("BM_TransformRuleBaseline"), "ns", note)
+    row("SDK one-way latency median, vs bare Beast pair", get("BM_CaptureAppToSdkCallback", "median_us"),
         get("BM_BareBeastPair", "median_us"), "us")
-    row("SDK one-way latency p99 vs bare Beast pair", get("BM_CaptureAppToSdkCallback", "p99_us"),
+    row("SDK one-way latency p99, vs bare Beast pair", get("BM_CaptureAppToSdkCallback", "p99_us"),
         get("BM_BareBeastPair", "p99_us"), "us")
-    row("capture send -> frame in Live Link, median, vs bare Beast pair",
-        get("BM_CaptureSendToLiveLinkFrame", "median_us"), get("BM_BareBeastPair", "median_us"), "us")
-    row("capture send -> frame in Live Link, p99, vs bare Beast pair",
-        get("BM_CaptureSendToLiveLinkFrame", "p99_us"), get("BM_BareBeastPair", "p99_us"), "us")
-    row("pose node evaluation vs plain component-space pose", get("BM_PoseNodeEvaluation"),
-        get("BM_ComponentSpacePoseBaseline"), "ns")
-    row("largest rate with no record lost, 4 characters, vs 2 kHz target", best_rate, SWEEP_TARGET_HZ, "Hz")
+    e2e_median = get("BM_CaptureSendToLiveLinkFrame", "median_us")
+    bare_median = get("BM_BareBeastPairOneWay", "median_us")
+    target = None if bare_median is None else 1.2 * bare_median + 10
+    row("capture send -> frame received by Live Link, median, vs bare Beast pair", e2e_median, bare_median, "us",
+        "target: at most " + fmt(target, "us") + " (1.2 x baseline + 10 us)")
+    row("capture send -> frame received by Live Link, p99, vs bare Beast pair",
+        get("BM_CaptureSendToLiveLinkFrame", "p99_us"), get("BM_BareBeastPairOneWay", "p99_us"), "us", "target: under 1000 us")
+    row("pose node evaluation, vs plain component-space pose", get("BM_PoseNodeEvaluation"),
+        get("BM_ComponentSpacePoseBaseline"), "ns", "target: at most 1.5x")
+    row("largest stream rate with no record lost, 4 characters, vs target", best_rate, SWEEP_TARGET_HZ, "Hz",
+        "target: at least 1.00x")
 
     widths = [max(len(r[i]) for r in rows + [("what", "figure", "baseline", "ratio", "")]) for i in range(5)]
     line = lambda r: "  ".join(cell.ljust(widths[i]) for i, cell in enumerate(r)).rstrip()

@@ -121,6 +121,40 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
 }
 
+// The received notification comes on the pushing thread for the subject it was registered for, with
+// the data as pushed (before any check), and stops once unregistered.
+TEST_F(FLiveLinkClientTest, FrameDataReceivedNotifiesOnlyItsSubjectUntilUnregistered)
+{
+    const FLiveLinkSubjectKey Key(Guid, FName(TEXT("dancer")));
+    const FLiveLinkSubjectKey Other(Guid, FName(TEXT("other")));
+    int32 Statics = 0;
+    std::vector<float> FrameXs;
+    FDelegateHandle StaticHandle;
+    FDelegateHandle FrameHandle;
+    Client->RegisterForFrameDataReceived(
+        Key, FOnLiveLinkSubjectStaticDataReceived::FDelegate::CreateLambda([&](const FLiveLinkStaticDataStruct&) { ++Statics; }),
+        FOnLiveLinkSubjectFrameDataReceived::FDelegate::CreateLambda([&](const FLiveLinkFrameDataStruct& Frame) {
+            const FLiveLinkAnimationFrameData* Pose = Frame.Cast<FLiveLinkAnimationFrameData>();
+            FrameXs.push_back(Pose && Pose->Transforms.Num() > 0 ? Pose->Transforms[0].GetTranslation().X : -1.f);
+        }),
+        StaticHandle, FrameHandle);
+    EXPECT_TRUE(StaticHandle.IsValid());
+    EXPECT_TRUE(FrameHandle.IsValid());
+
+    for (const FLiveLinkSubjectKey& K : {Key, Other})
+    {
+        Client->PushSubjectStaticData_AnyThread(K, ULiveLinkAnimationRole::StaticClass(), Skeleton(2));
+        Client->PushSubjectFrameData_AnyThread(K, Pose(2, 1.f));
+    }
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f)); // refused by the subject, but received
+    Client->UnregisterForFrameDataReceived(Key, StaticHandle, FrameHandle);
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 3.f));
+
+    EXPECT_EQ(Statics, 1);
+    EXPECT_EQ(FrameXs, (std::vector<float>{1.f, 2.f}));
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 3.f);
+}
+
 TEST_F(FLiveLinkClientTest, RemovingTheSourceShutsItDownAndDropsItsSubjects)
 {
     Client->PushSubjectStaticData_AnyThread(FLiveLinkSubjectKey(Guid, FName(TEXT("a"))), ULiveLinkAnimationRole::StaticClass(), Skeleton(1));
