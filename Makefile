@@ -79,11 +79,12 @@ bench: deps
 # ---- soak: fault soak under AddressSanitizer + UndefinedBehaviorSanitizer (docs/reliability.md) ----
 # The host and the capture application in a build tree of their own; Tools/soak/kivamot_soak.py runs
 # them for MINUTES with restarts, port changes and injected faults, prints a summary and fails on a
-# crash, a sanitizer report or a reconnect slower than one second.
+# crash, a sanitizer report or a reconnect slower than one second. Unoptimised: it builds in about half
+# the time, and 120 Hz with four characters is light work even so.
 SOAK_BUILD ?= build-soak
 MINUTES    ?= 10
 soak: deps
-	cmake -S . -B $(SOAK_BUILD) -DKIVAMOT_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
+	cmake -S . -B $(SOAK_BUILD) -DKIVAMOT_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
 	cmake --build $(SOAK_BUILD) -j $(JOBS) --target kivamot
 	python3 Tools/soak/kivamot_soak.py --build $(SOAK_BUILD) --minutes $(MINUTES)
 # ---- end of soak ----

@@ -161,7 +161,10 @@ def main():
     print(f"machine: {machine()}", flush=True)
     results = run_benchmarks(build, out_dir)
     print("== stream rate sweep (capture app -> kivamot drive, 4 characters)", flush=True)
-    best, _ = sweep(build, out_dir)
+    try:
+        best, _ = sweep(build, out_dir)
+    finally:
+        kivamot_soak.Process.kill_all()
     print(f"\nmachine after the run: {machine()}")
     table(results, best)
     return 0

@@ -586,14 +586,14 @@ private:
             {
                 continue;
             }
-            const ssize_t Read = ::read(STDIN_FILENO, Chunk, sizeof(Chunk));
-            if (Read <= 0)
+            const ssize_t Got = ::read(STDIN_FILENO, Chunk, sizeof(Chunk));
+            if (Got <= 0)
             {
                 std::lock_guard Lock(Mutex);
                 Lines.push_back("eof");
                 return;
             }
-            Pending.append(Chunk, static_cast<size_t>(Read));
+            Pending.append(Chunk, static_cast<size_t>(Got));
             for (size_t End; (End = Pending.find('\n')) != std::string::npos; Pending.erase(0, End + 1))
             {
                 std::lock_guard Lock(Mutex);

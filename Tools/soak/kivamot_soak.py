@@ -73,6 +73,8 @@ def port_taken(port):
 class Process:
     """A child whose output lines are collected, each with the monotonic time it was read."""
 
+    started = []  # every child, so that a failed run leaves none behind
+
     def __init__(self, name, command, env, log_dir, stdin=False):
         self.name = name
         self.lines = queue.Queue()
@@ -81,6 +83,14 @@ class Process:
                                      stdin=subprocess.PIPE if stdin else subprocess.DEVNULL, text=True, bufsize=1)
         self.reader = threading.Thread(target=self._read, daemon=True)
         self.reader.start()
+        Process.started.append(self)
+
+    @staticmethod
+    def kill_all():
+        for child in Process.started:
+            if child.proc.poll() is None:
+                child.proc.kill()
+                child.proc.wait()
 
     def _read(self):
         for line in self.proc.stdout:
@@ -363,6 +373,12 @@ def soak(args):
         print(f"    {kind:<22}  {len(times):3d}  worst {max(times) * 1000:7.1f} ms  median {sorted(times)[len(times) // 2] * 1000:7.1f} ms")
     print(f"  host RSS                  peak {max(rss, default=0) / 1024:.1f} MiB, final {final_rss / 1024:.1f} MiB"
           f" (first sample {rss[0] / 1024 if rss else 0:.1f} MiB)")
+    if len(rss) >= 4:
+        # AddressSanitizer holds freed memory back (its quarantine, 256 MB by default), so the first
+        # minutes climb whatever the program does; a leak shows as growth in the second half.
+        half = rss[len(rss) // 2:]
+        print(f"  host RSS, second half     {half[0] / 1024:.1f} -> {half[-1] / 1024:.1f} MiB"
+              f" (lowest {min(half) / 1024:.1f}, highest {max(half) / 1024:.1f})")
     print(f"  sanitizer reports         {len(reports)}")
     if failures:
         print("FAILED:")
@@ -390,7 +406,12 @@ def main():
         return soak(args)
     except SoakFailure as failure:
         print(f"soak FAILED: {failure}", flush=True)
+        log_dir = Path(args.build).resolve() / "soak"
+        for report in sorted(log_dir.glob("*san.*")) if log_dir.is_dir() else []:
+            print(f"  sanitizer report {report}", flush=True)
         return 1
+    finally:
+        Process.kill_all()
 
 
 if __name__ == "__main__":
