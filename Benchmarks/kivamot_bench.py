@@ -94,7 +94,8 @@ def fmt(value, unit):
 
 def table(results, best_rate):
     def get(name, key="cpu_time"):
-        bench = results.get(name)
+        # Fixed-iteration benchmarks carry their settings in the name ("/iterations:1/real_time").
+        bench = results.get(name) or next((b for n, b in results.items() if n.startswith(name + "/iterations:")), None)
         return None if bench is None else bench.get(key)
 
     rows = []
@@ -126,7 +127,7 @@ def table(results, best_rate):
     row("pose node evaluation, vs plain component-space pose", get("BM_PoseNodeEvaluation"),
         get("BM_ComponentSpacePoseBaseline"), "ns", "target: at most 1.5x")
     row("largest stream rate with no record lost, 4 characters, vs target", best_rate, SWEEP_TARGET_HZ, "Hz",
-        "target: at least 1.00x")
+        "target: at least 1.00x" + (" (no loss at the highest rate tried)" if best_rate == SWEEP_RATES[-1] else ""))
 
     widths = [max(len(r[i]) for r in rows + [("what", "figure", "baseline", "ratio", "")]) for i in range(5)]
     line = lambda r: "  ".join(cell.ljust(widths[i]) for i, cell in enumerate(r)).rstrip()

@@ -6,12 +6,9 @@
 #include "KivamotBareBeastPair.h"
 #include "kivamot_pose_message.h"
 #include "kivamot_bones.h"
-#include "kivamot_runtime.h"
 #include "kivamot_source.h"
-#include "kivamot_ws_sdk_wrapper.h"
 
 #include "Features/IModularFeatures.h"
-#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "ILiveLinkClient.h"
 #include "KivamotCaptureMotion.h"
@@ -21,7 +18,6 @@
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "StandIn/PathHooks.h"
 #include "kivamot_ws_sdk.h"
-#include "kivamot_ws_sdk_diagnostics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -158,10 +154,18 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
     std::vector<double> Latencies;
     for (auto _ : State)
     {
+        // Pelvis -> the send time its frame carries, from the server itself: no second connection
+        // competes with the source's for the two cores.
+        std::mutex SentMutex;
+        std::map<std::tuple<float, float, float>, double> SentAt;
         FCaptureServerConfig Config;
         Config.Port = 0;
         Config.RateHz = LatencyRateHz;
         Config.StatusEverySeconds = 0.0;
+        Config.OnSampleSent = [&](const QuatMsg& Record, double CaptureSeconds) {
+            std::lock_guard<std::mutex> Lock(SentMutex);
+            SentAt[{Record.trans[0], Record.trans[1], Record.trans[2]}] = CaptureSeconds;
+        };
         FKivamotCaptureServer Server(Config, MakeBuiltInMotion(EBuiltInMotion::Walk), {});
         std::string Error;
         if (!Server.Listen(Error))
@@ -170,36 +174,6 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
             return;
         }
         std::thread ServerThread([&] { Server.Run(); });
-
-        // A plain SDK connection, on the library the runtime module loaded (one copy of the SDK in the
-        // process), records when each pelvis position was sent.
-        kivamot::FKivamotWsSdkApi Api;
-        void* Library = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(FName(TEXT("kivamot_runtime"))).sdk_dll_handle_;
-        auto GetLastFrameInfo = reinterpret_cast<decltype(&kivamot_ws_sdk_get_last_frame_info)>(
-            FPlatformProcess::GetDllExport(Library, TEXT("kivamot_ws_sdk_get_last_frame_info")));
-        if (!kivamot::GetKivamotWsSdkApi(Api) || !GetLastFrameInfo)
-        {
-            State.SkipWithError("SDK functions missing");
-            return;
-        }
-        std::mutex SentMutex;
-        std::map<std::tuple<float, float, float>, double> SentAt;
-        struct FTap
-        {
-            KivamotWsSdk* Handle;
-            decltype(&kivamot_ws_sdk_get_last_frame_info) GetLastFrameInfo;
-            std::mutex* Mutex;
-            std::map<std::tuple<float, float, float>, double>* SentAt;
-        } Tap{Api.New(CoordinateSpace_EngineComponentOffsets, false), GetLastFrameInfo, &SentMutex, &SentAt};
-        Api.SetPoseMsgCallback(Tap.Handle, &Tap, [](const QuatMsg* Msg, void* User) {
-            FTap* T = static_cast<FTap*>(User);
-            double Sent = 0.0;
-            T->GetLastFrameInfo(T->Handle, nullptr, &Sent);
-            std::lock_guard<std::mutex> Lock(*T->Mutex);
-            (*T->SentAt)[{Msg->trans[0], Msg->trans[1], Msg->trans[2]}] = Sent;
-        });
-        const char AppId[] = "tovrik_app";
-        Api.Open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
 
         FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Server.GetPort(), FString());
         const FGuid Guid = Client.AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
@@ -229,7 +203,6 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
         Client.RemoveSource(Guid);
         Source.Reset();
         Client.UnregisterForFrameDataReceived(Key, StaticHandle, FrameHandle);
-        Api.Release(Tap.Handle);
         Server.Stop();
         ServerThread.join();
 

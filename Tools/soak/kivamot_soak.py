@@ -284,9 +284,13 @@ def soak(args):
     sampler_stop = threading.Event()
 
     def sample_rss():
-        while not sampler_stop.wait(1.0):
-            if (kb := host.rss_kb()) is not None:
-                rss.append(kb)
+        with open(log_dir / "host-rss.csv", "w") as out:
+            out.write("seconds,rss_kb\n")
+            while not sampler_stop.wait(1.0):
+                if (kb := host.rss_kb()) is not None:
+                    rss.append(kb)
+                    out.write(f"{time.monotonic() - started:.1f},{kb}\n")
+                    out.flush()
 
     sampler = threading.Thread(target=sample_rss, daemon=True)
     sampler.start()

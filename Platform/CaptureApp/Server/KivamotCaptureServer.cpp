@@ -643,6 +643,10 @@ void FKivamotCaptureServer::FImpl::EmitSample()
     {
         Client->SendFrame(Bytes);
     }
+    if (Config.OnSampleSent)
+    {
+        Config.OnSampleSent(Frame.Record, Frame.CaptureSeconds);
+    }
     ++Counters.SamplesSent;
 }
 
