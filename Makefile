@@ -12,7 +12,7 @@ DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmoc
                 libbenchmark-dev libboost-dev nodejs libtinygltf-dev libpng-dev \
                 chromium fonts-noto-color-emoji
 
-.PHONY: deps configure build test game tsan fuzz bench demo clean
+.PHONY: deps configure build test game tsan fuzz bench demo clean soak
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -70,9 +70,24 @@ fuzz: deps
 	    $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
 	done
 
+# Every benchmark, a stream-rate sweep, then one table of figures against baselines from the same run
+# (docs/performance.md says how to read it).
 bench: deps
 	$(MAKE) build
-	@for b in $(BUILD)/bin/bench_*; do echo "== $$b"; $$b || exit 1; done
+	python3 Benchmarks/kivamot_bench.py --build $(BUILD)
+
+# ---- soak: fault soak under AddressSanitizer + UndefinedBehaviorSanitizer (docs/reliability.md) ----
+# The host and the capture application in a build tree of their own; Tools/soak/kivamot_soak.py runs
+# them for MINUTES with restarts, port changes and injected faults, prints a summary and fails on a
+# crash, a sanitizer report or a reconnect slower than one second. Unoptimised: it builds in about half
+# the time, and 120 Hz with four characters is light work even so.
+SOAK_BUILD ?= build-soak
+MINUTES    ?= 10
+soak: deps
+	cmake -S . -B $(SOAK_BUILD) -DKIVAMOT_SANITIZE=address,undefined -DCMAKE_BUILD_TYPE=Debug $(CMAKE_ARGS)
+	cmake --build $(SOAK_BUILD) -j $(JOBS) --target kivamot
+	python3 Tools/soak/kivamot_soak.py --build $(SOAK_BUILD) --minutes $(MINUTES)
+# ---- end of soak ----
 
 # Builds what the demo needs (on a fresh machine after the set-up) and runs it: the capture
 # application plays the CMU walk, the host drives the mannequin and RobotExpressive.glb, and out/
@@ -84,4 +99,4 @@ demo: deps
 	$(BUILD)/bin/kivamot demo --out $(DEMO_OUT)
 
 clean:
-	rm -rf $(BUILD) $(GAME_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(GAME_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)

@@ -1,14 +1,14 @@
 // The packet handler's cost per record, with the static subject built on every packet (the default)
 // and with the zero-allocation switch, beside the transform rule alone; and the end-to-end latency
-// from the capture application's send to the frame being readable in the Live Link client.
+// from the capture application's send to the Live Link client's own notification that it received the
+// frame, beside a bare Beast pair measured the same way (on the receiving thread, as the frame
+// arrives) in the same run.
+#include "KivamotBareBeastPair.h"
 #include "kivamot_pose_message.h"
 #include "kivamot_bones.h"
-#include "kivamot_runtime.h"
 #include "kivamot_source.h"
-#include "kivamot_ws_sdk_wrapper.h"
 
 #include "Features/IModularFeatures.h"
-#include "HAL/PlatformProcess.h"
 #include "HAL/PlatformTime.h"
 #include "ILiveLinkClient.h"
 #include "KivamotCaptureMotion.h"
@@ -18,7 +18,6 @@
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "StandIn/PathHooks.h"
 #include "kivamot_ws_sdk.h"
-#include "kivamot_ws_sdk_diagnostics.h"
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +25,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -103,9 +103,42 @@ constexpr uint32_t LatencyRateHz = 1000;
 constexpr double LatencyStreamSeconds = 2.0;
 constexpr size_t WarmUpFrames = 200; // connection set-up and first-touch costs
 
-// Capture application (in process) -> SDK -> source -> Live Link client, read by a poller that
-// sees each frame as soon as it is readable. A frame is matched to its send time through the pelvis
-// translation, which the stream passes on unchanged and the walk changes every frame.
+std::vector<double> WithoutWarmUp(std::vector<double> Latencies)
+{
+    Latencies.erase(Latencies.begin(), Latencies.begin() + std::min(Latencies.size(), WarmUpFrames));
+    return Latencies;
+}
+
+void ReportLatencies(benchmark::State& State, std::vector<double> Latencies)
+{
+    if (Latencies.empty())
+    {
+        State.SkipWithError("no frames matched");
+        return;
+    }
+    std::sort(Latencies.begin(), Latencies.end());
+    State.counters["median_us"] = Latencies[Latencies.size() / 2] * 1e6;
+    State.counters["p99_us"] = Latencies[(Latencies.size() * 99) / 100] * 1e6;
+    State.counters["frames"] = static_cast<double>(Latencies.size());
+}
+
+// The floor for the row below: a Beast server and client in this process, pose-sized frames at the
+// same rate, each latency taken on the client's reading thread as the frame is read.
+void BM_BareBeastPairOneWay(benchmark::State& State)
+{
+    std::vector<double> Latencies;
+    for (auto _ : State)
+    {
+        Latencies = WithoutWarmUp(kivamot::bench::RunBareBeastPair(LatencyRateHz, LatencyStreamSeconds));
+    }
+    ReportLatencies(State, std::move(Latencies));
+}
+BENCHMARK(BM_BareBeastPairOneWay)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Capture application (in process) -> SDK -> source -> Live Link client, taken when the client's own
+// frame-received notification runs on the pushing thread: no poller between the frame and the clock.
+// A frame is matched to its send time through the pelvis translation, which the stream passes on
+// unchanged and the walk changes every frame.
 void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
 {
     using namespace kivamot::capture;
@@ -121,10 +154,18 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
     std::vector<double> Latencies;
     for (auto _ : State)
     {
+        // Pelvis -> the send time its frame carries, from the server itself: no second connection
+        // competes with the source's for the two cores.
+        std::mutex SentMutex;
+        std::map<std::tuple<float, float, float>, double> SentAt;
         FCaptureServerConfig Config;
         Config.Port = 0;
         Config.RateHz = LatencyRateHz;
         Config.StatusEverySeconds = 0.0;
+        Config.OnSampleSent = [&](const QuatMsg& Record, double CaptureSeconds) {
+            std::lock_guard<std::mutex> Lock(SentMutex);
+            SentAt[{Record.trans[0], Record.trans[1], Record.trans[2]}] = CaptureSeconds;
+        };
         FKivamotCaptureServer Server(Config, MakeBuiltInMotion(EBuiltInMotion::Walk), {});
         std::string Error;
         if (!Server.Listen(Error))
@@ -134,61 +175,34 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
         }
         std::thread ServerThread([&] { Server.Run(); });
 
-        // A plain SDK connection, on the library the runtime module loaded (one copy of the SDK in the
-        // process), records when each pelvis position was sent.
-        kivamot::FKivamotWsSdkApi Api;
-        void* Library = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(FName(TEXT("kivamot_runtime"))).sdk_dll_handle_;
-        auto GetLastFrameInfo = reinterpret_cast<decltype(&kivamot_ws_sdk_get_last_frame_info)>(
-            FPlatformProcess::GetDllExport(Library, TEXT("kivamot_ws_sdk_get_last_frame_info")));
-        if (!kivamot::GetKivamotWsSdkApi(Api) || !GetLastFrameInfo)
-        {
-            State.SkipWithError("SDK functions missing");
-            return;
-        }
-        std::mutex SentMutex;
-        std::map<std::tuple<float, float, float>, double> SentAt;
-        struct FTap
-        {
-            KivamotWsSdk* Handle;
-            decltype(&kivamot_ws_sdk_get_last_frame_info) GetLastFrameInfo;
-            std::mutex* Mutex;
-            std::map<std::tuple<float, float, float>, double>* SentAt;
-        } Tap{Api.New(CoordinateSpace_EngineComponentOffsets, false), GetLastFrameInfo, &SentMutex, &SentAt};
-        Api.SetPoseMsgCallback(Tap.Handle, &Tap, [](const QuatMsg* Msg, void* User) {
-            FTap* T = static_cast<FTap*>(User);
-            double Sent = 0.0;
-            T->GetLastFrameInfo(T->Handle, nullptr, &Sent);
-            std::lock_guard<std::mutex> Lock(*T->Mutex);
-            (*T->SentAt)[{Msg->trans[0], Msg->trans[1], Msg->trans[2]}] = Sent;
-        });
-        const char AppId[] = "tovrik_app";
-        Api.Open(Tap.Handle, Server.GetPort(), reinterpret_cast<const uint8_t*>(AppId), 10, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
-
         FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Server.GetPort(), FString());
         const FGuid Guid = Client.AddSource(FKivamotSource::MakeLiveLinkHandle(Source));
 
-        std::vector<std::pair<std::tuple<float, float, float>, double>> Seen; // pelvis -> when readable
+        // Pelvis -> when the client received the frame. Frames pushed before this registration are
+        // among the warm-up ones.
+        std::mutex SeenMutex;
+        std::vector<std::pair<std::tuple<float, float, float>, double>> Seen;
         Seen.reserve(static_cast<size_t>(LatencyStreamSeconds * LatencyRateHz) + 100);
-        const double End = CaptureClockSeconds() + LatencyStreamSeconds;
-        double LastWorldTime = 0.0;
-        FLiveLinkSubjectFrameData Frame;
-        while (CaptureClockSeconds() < End)
-        {
-            if (Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("kivamot"))), ULiveLinkAnimationRole::StaticClass(), Frame))
-            {
-                const FLiveLinkAnimationFrameData* Pose = Frame.FrameData.Cast<FLiveLinkAnimationFrameData>();
-                if (Pose && Pose->WorldTime.Time != LastWorldTime)
-                {
-                    const double Now = CaptureClockSeconds();
-                    LastWorldTime = Pose->WorldTime.Time;
-                    const FVector Pelvis = Pose->Transforms[0].GetTranslation();
-                    Seen.push_back({{Pelvis.X, Pelvis.Y, Pelvis.Z}, Now});
-                }
-            }
-        }
+        const FLiveLinkSubjectKey Key(Guid, FName(TEXT("kivamot")));
+        FDelegateHandle StaticHandle;
+        FDelegateHandle FrameHandle;
+        Client.RegisterForFrameDataReceived(Key, FOnLiveLinkSubjectStaticDataReceived::FDelegate(),
+                                            FOnLiveLinkSubjectFrameDataReceived::FDelegate::CreateLambda([&](const FLiveLinkFrameDataStruct& Data) {
+                                                const double Now = CaptureClockSeconds();
+                                                const FLiveLinkAnimationFrameData* Pose = Data.Cast<FLiveLinkAnimationFrameData>();
+                                                if (!Pose || Pose->Transforms.Num() == 0)
+                                                {
+                                                    return;
+                                                }
+                                                const FVector Pelvis = Pose->Transforms[0].GetTranslation();
+                                                std::lock_guard<std::mutex> Lock(SeenMutex);
+                                                Seen.push_back({{Pelvis.X, Pelvis.Y, Pelvis.Z}, Now});
+                                            }),
+                                            StaticHandle, FrameHandle);
+        std::this_thread::sleep_for(std::chrono::duration<double>(LatencyStreamSeconds));
         Client.RemoveSource(Guid);
         Source.Reset();
-        Api.Release(Tap.Handle);
+        Client.UnregisterForFrameDataReceived(Key, StaticHandle, FrameHandle);
         Server.Stop();
         ServerThread.join();
 
@@ -202,15 +216,7 @@ void BM_CaptureSendToLiveLinkFrame(benchmark::State& State)
             }
         }
     }
-    if (Latencies.empty())
-    {
-        State.SkipWithError("no frames matched");
-        return;
-    }
-    std::sort(Latencies.begin(), Latencies.end());
-    State.counters["median_us"] = Latencies[Latencies.size() / 2] * 1e6;
-    State.counters["p99_us"] = Latencies[(Latencies.size() * 99) / 100] * 1e6;
-    State.counters["frames"] = static_cast<double>(Latencies.size());
+    ReportLatencies(State, std::move(Latencies));
 }
 BENCHMARK(BM_CaptureSendToLiveLinkFrame)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 }

@@ -1,10 +1,13 @@
-// Cost of turning one pose record into 24 bone transforms, beside the floor of merely copying the
-// record's 24 rotations out. Both report records per second; the difference is the rule's own work
-// (usability test, normalisation, transform construction).
+// Cost of turning one pose record into 24 bone transforms, beside the least work any such conversion
+// must do: copy the 24 rotations, normalise each and build the 24 transforms (the pelvis with its
+// translation). Both report records per second; the difference is what the rule adds on top, which is
+// its usability test on each rotation.
 #include "kivamot_pose_message.h"
 
 #include "Containers/Array.h"
 #include "Math/Quat.h"
+#include "Math/Transform.h"
+#include "Math/Vector.h"
 
 #include <benchmark/benchmark.h>
 
@@ -30,10 +33,10 @@ QuatMsg MakeRecord()
     return Msg;
 }
 
-void BM_CopyRotationsBaseline(benchmark::State& State)
+void BM_CopyNormaliseBaseline(benchmark::State& State)
 {
     const QuatMsg Msg = MakeRecord();
-    TArray<FQuat> Out;
+    TArray<FTransform> Out;
     Out.Reserve(KIVAMOT_WS_SDK_JOINT_COUNT);
     for (auto _ : State)
     {
@@ -41,14 +44,17 @@ void BM_CopyRotationsBaseline(benchmark::State& State)
         Out.Reset(KIVAMOT_WS_SDK_JOINT_COUNT);
         for (int i = 0; i < KIVAMOT_WS_SDK_JOINT_COUNT; ++i)
         {
-            Out.Emplace(Msg.quat[i][0], Msg.quat[i][1], Msg.quat[i][2], Msg.quat[i][3]);
+            const float* Q = Msg.quat[i];
+            const float InvLength = 1.f / std::sqrt(Q[0] * Q[0] + Q[1] * Q[1] + Q[2] * Q[2] + Q[3] * Q[3]);
+            const FVector Translation = i == 0 ? FVector(Msg.trans[0], Msg.trans[1], Msg.trans[2]) : FVector::ZeroVector;
+            Out.Emplace(FQuat(Q[0] * InvLength, Q[1] * InvLength, Q[2] * InvLength, Q[3] * InvLength), Translation, FVector::OneVector);
         }
         benchmark::DoNotOptimize(Out.GetData());
         benchmark::ClobberMemory();
     }
     State.SetItemsProcessed(State.iterations());
 }
-BENCHMARK(BM_CopyRotationsBaseline);
+BENCHMARK(BM_CopyNormaliseBaseline);
 
 void BM_JointTransformRule(benchmark::State& State)
 {

@@ -28,6 +28,7 @@
 #include "StandIn/AnimHooks.h"
 #include "StandIn/BlueprintHooks.h"
 #include "StandIn/DialogHooks.h"
+#include "StandIn/LiveLinkHooks.h"
 #include "StandIn/PathHooks.h"
 #include "StandIn/SlateHooks.h"
 #include "UObject/Class.h"
@@ -36,14 +37,18 @@
 #include "UObject/Package.h"
 #include "Widgets/Docking/SDockTab.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -67,6 +72,13 @@ struct FBadInput
 {
     std::string Message;
 };
+
+// CLOCK_MONOTONIC in seconds, the clock every process on the machine shares (and Python's
+// time.monotonic), so that a script can set the host's events beside its own.
+double MonotonicSeconds()
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
 
 std::string Utf8(const FString& Text) { return std::string(TCHAR_TO_UTF8(*Text)); }
 FString Wide(const std::string& Text) { return FString(UTF8_TO_TCHAR(Text.c_str())); }
@@ -98,7 +110,17 @@ public:
             std::string State = Line.substr(At + StateKey.size());
             State = State.substr(0, State.find_first_of("( "));
             StatesSinceLastTake.push_back(State);
+            if (State != LastState)
+            {
+                LastStateChangeSeconds = MonotonicSeconds();
+            }
             LastState = State;
+        }
+        static const std::string OpenKey = " open_ok port=";
+        if (const size_t At = Line.find(OpenKey); At != std::string::npos)
+        {
+            // Read here, on the thread that made the connection, before its first frame can arrive.
+            LastOpen = {++Opens, std::atoi(Line.c_str() + At + OpenKey.size()), UE::StandIn::GetLiveLinkFramesAccepted()};
         }
         if (Verbosity == ELogVerbosity::Error || Verbosity == ELogVerbosity::Fatal)
         {
@@ -134,6 +156,25 @@ public:
         StatesSinceLastTake.clear();
         return Text.empty() ? LastState : Text;
     }
+    // The node's state now and the monotonic time it was entered (0 = never changed).
+    std::pair<std::string, double> CurrentState()
+    {
+        std::lock_guard Lock(Mutex);
+        return {LastState, LastStateChangeSeconds};
+    }
+    // The latest connection the source opened: how many so far, its port, and how many Live Link
+    // frames had been accepted just before it.
+    struct FOpen
+    {
+        uint64_t Count = 0;
+        int Port = 0;
+        uint64_t FramesBefore = 0;
+    };
+    FOpen LatestOpen()
+    {
+        std::lock_guard Lock(Mutex);
+        return LastOpen;
+    }
     std::vector<std::string> TakeErrors()
     {
         std::lock_guard Lock(Mutex);
@@ -151,6 +192,9 @@ private:
     std::ofstream File;
     std::vector<std::string> StatesSinceLastTake;
     std::string LastState = "NO_SUBJECT";
+    double LastStateChangeSeconds = 0.0;
+    uint64_t Opens = 0;
+    FOpen LastOpen;
     std::vector<std::string> Errors;
     std::vector<std::string> Events;
 };
@@ -547,19 +591,129 @@ private:
     bool bTerminal;
 };
 
+// The --control commands, one per line on standard input. A reader thread waits on the input so
+// that a tick never does; the game thread takes what arrived between two ticks.
+class FControlInput
+{
+public:
+    FControlInput() : Reader([this] { Read(); }) {}
+    ~FControlInput()
+    {
+        bStop = true;
+        Reader.join();
+    }
+
+    std::vector<std::string> Take()
+    {
+        std::lock_guard Lock(Mutex);
+        return std::exchange(Lines, {});
+    }
+
+private:
+    void Read()
+    {
+        std::string Pending;
+        char Chunk[256];
+        while (!bStop)
+        {
+            pollfd In{STDIN_FILENO, POLLIN, 0};
+            // Wakes up now and then to see whether the run is over.
+            if (::poll(&In, 1, 100) <= 0)
+            {
+                continue;
+            }
+            const ssize_t Got = ::read(STDIN_FILENO, Chunk, sizeof(Chunk));
+            if (Got <= 0)
+            {
+                std::lock_guard Lock(Mutex);
+                Lines.push_back("eof");
+                return;
+            }
+            Pending.append(Chunk, static_cast<size_t>(Got));
+            for (size_t End; (End = Pending.find('\n')) != std::string::npos; Pending.erase(0, End + 1))
+            {
+                std::lock_guard Lock(Mutex);
+                Lines.push_back(Pending.substr(0, End));
+            }
+        }
+    }
+
+    std::mutex Mutex;
+    std::vector<std::string> Lines;
+    std::atomic<bool> bStop{false};
+    std::thread Reader; // last: it starts reading as soon as it is made
+};
+
+// What a --control run counts: character frames evaluated in each node state (the state the node
+// was in at the end of the tick), and the Live Link frames the client accepted.
+struct FControlTally
+{
+    std::map<std::string, uint64_t> FramesPerState;
+    std::string PrintedState;
+    double PrintedChangeSeconds = -1.0;
+    uint64_t OpensSeen = 0;
+    bool bAwaitingLive = false; // a connection was opened and no tick has shown its frames yet
+
+    void Print(const char* Format, auto... Args)
+    {
+        std::printf(Format, Args...);
+        std::fflush(stdout);
+    }
+};
+
+// Carries out the commands that arrived; false when the run is to end.
+bool ApplyControlCommands(FControlInput& Input, FControlTally& Tally)
+{
+    for (const std::string& Line : Input.Take())
+    {
+        int Port = 0;
+        char Extra = 0;
+        if (std::sscanf(Line.c_str(), "connect %d %c", &Port, &Extra) == 1 && Port > 0 && Port <= 65535)
+        {
+            Tally.Print("control: t=%.6f connect %d\n", MonotonicSeconds(), Port);
+            UKivamotLivelinkBluePrintManager::ConnectToKivamotLivelinkSource(Port);
+        }
+        else if (Line == "quit" || Line == "eof")
+        {
+            Tally.Print("control: t=%.6f %s\n", MonotonicSeconds(), Line.c_str());
+            return false;
+        }
+        else
+        {
+            std::fprintf(stderr, "kivamot: unknown control command '%s'\n", Line.c_str());
+        }
+    }
+    return true;
+}
+
 // Ticks every character at Fps for Seconds against the real clock, as the engine's frame loop does:
 // PreUpdate on this thread, update and evaluation on a worker per character, then the next frame.
-void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log, int Fps, double Seconds)
+// bRecord: keep every frame for the BVH and the contact sheet. With bControl, commands from standard
+// input are applied between ticks, state changes printed and a summary printed at the end.
+void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log, int Fps, double Seconds, bool bRecord, bool bControl)
 {
     const int64 Ticks = std::max<int64>(1, std::llround(Seconds * Fps));
     const float Delta = 1.f / static_cast<float>(Fps);
     FStatusLine Status;
+    std::unique_ptr<FControlInput> Control;
+    FControlTally Tally;
+    if (bControl)
+    {
+        Control = std::make_unique<FControlInput>();
+        Tally.Print("control: t=%.6f ready\n", MonotonicSeconds());
+    }
     const auto Start = std::chrono::steady_clock::now();
     auto NextStatus = Start + std::chrono::seconds(1);
-    for (int64 Tick = 0; Tick < Ticks; ++Tick)
+    int64 Tick = 0;
+    for (; Tick < Ticks; ++Tick)
     {
         std::this_thread::sleep_until(Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(static_cast<double>(Tick) / Fps)));
+        if (Control && !ApplyControlCommands(*Control, Tally))
+        {
+            break;
+        }
         FApp::SetDeltaTime(Delta);
+        const uint64_t FramesBeforeTick = UE::StandIn::GetLiveLinkFramesAccepted();
         for (auto& C : Characters)
         {
             C->Character->BeginParallelTick(Delta);
@@ -567,7 +721,33 @@ void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log
         for (auto& C : Characters)
         {
             C->Character->WaitForEvaluation();
-            RecordFrame(*C, static_cast<double>(Tick) / Fps);
+            if (bRecord)
+            {
+                RecordFrame(*C, static_cast<double>(Tick) / Fps);
+            }
+        }
+        if (Control)
+        {
+            const auto [State, ChangedSeconds] = Log.CurrentState();
+            Tally.FramesPerState[State] += Characters.size();
+            if (State != Tally.PrintedState || ChangedSeconds != Tally.PrintedChangeSeconds)
+            {
+                Tally.PrintedState = State;
+                Tally.PrintedChangeSeconds = ChangedSeconds;
+                Tally.Print("control: t=%.6f state=%s\n", ChangedSeconds, State.c_str());
+            }
+            // The first tick that evaluated LIVE on a frame of the newest connection.
+            const FHostLog::FOpen Open = Log.LatestOpen();
+            if (Open.Count != Tally.OpensSeen)
+            {
+                Tally.OpensSeen = Open.Count;
+                Tally.bAwaitingLive = true;
+            }
+            if (Tally.bAwaitingLive && State == "LIVE" && FramesBeforeTick > Open.FramesBefore)
+            {
+                Tally.bAwaitingLive = false;
+                Tally.Print("control: t=%.6f live port=%d connection=%llu\n", MonotonicSeconds(), Open.Port, static_cast<unsigned long long>(Open.Count));
+            }
         }
         UE::StandIn::TickOnScreenDebugMessages(Delta);
         const auto Now = std::chrono::steady_clock::now();
@@ -579,6 +759,16 @@ void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log
         }
     }
     Status.Finish();
+    if (Control)
+    {
+        std::string PerState;
+        for (const char* State : {"LIVE", "HOLD", "DROPOUT", "NO_SUBJECT"})
+        {
+            PerState += std::string(" frames_") + State + "=" + std::to_string(Tally.FramesPerState[State]);
+        }
+        Tally.Print("summary: ticks=%lld characters=%zu%s records_received=%llu\n", static_cast<long long>(Tick), Characters.size(), PerState.c_str(),
+                    static_cast<unsigned long long>(UE::StandIn::GetLiveLinkFramesAccepted()));
+    }
 }
 
 std::vector<std::string> CharacterNames(const std::vector<FHostCharacterOptions>& Options)
@@ -616,6 +806,7 @@ struct FRunOutputs
     fs::path PngOut;
     bool bReport = false;
     fs::path ReportCopyDir;   // empty: the report stays where the plugin saved it
+    bool bControl = false;    // --control
 };
 
 struct FRunResult
@@ -641,7 +832,7 @@ FRunResult DriveCharacters(const fs::path& ProjectDir, const std::vector<FHostCh
     {
         UKivamotLivelinkBluePrintManager::StartDiagnosticRecording(static_cast<float>(Seconds));
     }
-    Run(Characters, Engine.Log, Fps, Seconds);
+    Run(Characters, Engine.Log, Fps, Seconds, !Outputs.BvhOut.empty() || !Outputs.PngOut.empty(), Outputs.bControl);
 
     FRunResult Result;
     if (Outputs.bReport)
@@ -755,6 +946,7 @@ int Drive(const FHostOptions& Options, const fs::path& ProjectDir)
     Outputs.BvhOut = Options.BvhOut;
     Outputs.PngOut = Options.PngOut;
     Outputs.bReport = Options.bReport;
+    Outputs.bControl = Options.bControl;
     const FRunResult Result = DriveCharacters(ProjectDir, Options.Characters, Options.Port, Options.Fps, Options.Seconds.value_or(DefaultDriveSeconds),
                                               Outputs, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
     PrintWritten(Result);

@@ -6,7 +6,7 @@
 namespace kivamot::host
 {
 const char* const HostUsage =
-    "usage: kivamot drive  [--port N] [CHARACTER...] [--fps N] [--seconds S] [--bvh OUT.bvh] [--png OUT.png] [--report]\n"
+    "usage: kivamot drive  [--port N] [CHARACTER...] [--fps N] [--seconds S] [--bvh OUT.bvh] [--png OUT.png] [--report] [--control]\n"
     "       kivamot demo   [--out DIR] [--fps N] [--seconds S]\n"
     "       kivamot export-mapping --preset NAME OUT.json\n"
     "       kivamot export-a2t --preset NAME OUT.json\n"
@@ -18,6 +18,9 @@ const char* const HostUsage =
     "  --port      the capture application's port (default 7690)\n"
     "  --fps       ticks per second (default 120)    --seconds  how long to run (drive: 10; demo: the clip)\n"
     "  --bvh       each character's driven motion as BVH (OUT_<character>.bvh when several)\n"
+    "  --control   for test scripts: read commands from standard input between ticks ('connect PORT' calls the\n"
+    "              Connect Blueprint function, 'quit' ends the run), print each node state change with its\n"
+    "              monotonic time, and a summary at the end (docs/reliability.md)\n"
     "  --png       a contact sheet of the driven characters    --report  write the diagnostic report\n"
     "  --html      panel: the control panel drawn as a page    --connect  panel: connect to --port first\n"
     "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n"
@@ -115,13 +118,13 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
             Options.bHelp = true;
             continue;
         }
-        if (Name == "--report")
+        if (Name == "--report" || Name == "--control")
         {
             if (!bDrive)
             {
-                return {std::nullopt, "--report belongs to drive"};
+                return {std::nullopt, std::string(Name) + " belongs to drive"};
             }
-            Options.bReport = true;
+            (Name == "--report" ? Options.bReport : Options.bControl) = true;
             continue;
         }
         if (Name == "--connect")

@@ -38,6 +38,7 @@ struct FHostOptions
     std::string BvhOut;              // drive: BVH per character (a suffix per character when several)
     std::string PngOut;              // drive: contact sheet
     bool bReport = false;            // drive: record diagnostics over the run and write the report
+    bool bControl = false;           // drive: take commands on standard input and print a summary (soak runs)
     std::string OutDir = "out";      // demo: where everything goes
     std::string ExportPreset;        // export-*: the preset to write
     std::string ExportPath;          // export-*: the file

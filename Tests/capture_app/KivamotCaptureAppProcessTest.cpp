@@ -77,10 +77,10 @@ TEST(CaptureApp, PrintsStatusLines)
 
 TEST(CaptureApp, RefusesABadCommandLine)
 {
-    const auto App = FTestProcess::Start(CaptureAppPath(), {"--rate", "5000"});
+    const auto App = FTestProcess::Start(CaptureAppPath(), {"--rate", "9000"});
     ASSERT_TRUE(App);
     EXPECT_EQ(App->Wait(), 2);
-    EXPECT_TRUE(App->WaitForLine("--rate expects a whole number of hertz from 1 to 1000, got '5000'")) << App->Output();
+    EXPECT_TRUE(App->WaitForLine("--rate expects a whole number of hertz from 1 to 8000, got '9000'")) << App->Output();
     EXPECT_TRUE(App->WaitForLine("usage: kivamot-capture-app")) << App->Output();
 }
 

@@ -76,7 +76,7 @@ TEST_P(CaptureAppOptionsBad, RefusesWithAReason)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptureAppOptionsBad,
-    testing::Values(FBadArguments{{"--rate", "0"}, "--rate expects"}, FBadArguments{{"--rate", "1001"}, "--rate expects"},
+    testing::Values(FBadArguments{{"--rate", "0"}, "--rate expects"}, FBadArguments{{"--rate", "8001"}, "--rate expects"},
                     FBadArguments{{"--rate", "60Hz"}, "got '60Hz'"}, FBadArguments{{"--port", "65536"}, "--port expects"},
                     FBadArguments{{"--port", "-1"}, "--port expects"}, FBadArguments{{"--motion", "run"}, "tpose, idle"},
                     FBadArguments{{"--drop-every", "0"}, "1 or more"}, FBadArguments{{"--jitter-ms", "nan"}, "--jitter-ms"},

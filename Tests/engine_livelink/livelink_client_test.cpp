@@ -6,6 +6,7 @@
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
 #include "Roles/LiveLinkBasicRole.h"
+#include "StandIn/LiveLinkHooks.h"
 
 #include "EngineTestHelpers.h"
 
@@ -93,6 +94,7 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     EXPECT_EQ(Source->Client, Client);
     EXPECT_TRUE(Source->Guid.IsValid());
     const FLiveLinkSubjectKey Key(Guid, FName(TEXT("dancer")));
+    const uint64 AcceptedBefore = UE::StandIn::GetLiveLinkFramesAccepted();
 
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f)); // no static data yet: dropped
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
@@ -108,6 +110,7 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f));
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f) << "the latest frame wins";
     EXPECT_EQ(Capture.Count("transform count", ELogVerbosity::Warning), 1u) << "each problem is logged once";
+    EXPECT_EQ(UE::StandIn::GetLiveLinkFramesAccepted() - AcceptedBefore, 2u) << "only the two frames taken are counted";
 
     // Asking for a more specific role than the subject has fails; a more general one works.
     FLiveLinkSubjectFrameData Frame;
@@ -116,6 +119,40 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
 
     Client->RemoveSubject_AnyThread(Key);
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
+}
+
+// The received notification comes on the pushing thread for the subject it was registered for, with
+// the data as pushed (before any check), and stops once unregistered.
+TEST_F(FLiveLinkClientTest, FrameDataReceivedNotifiesOnlyItsSubjectUntilUnregistered)
+{
+    const FLiveLinkSubjectKey Key(Guid, FName(TEXT("dancer")));
+    const FLiveLinkSubjectKey Other(Guid, FName(TEXT("other")));
+    int32 Statics = 0;
+    std::vector<float> FrameXs;
+    FDelegateHandle StaticHandle;
+    FDelegateHandle FrameHandle;
+    Client->RegisterForFrameDataReceived(
+        Key, FOnLiveLinkSubjectStaticDataReceived::FDelegate::CreateLambda([&](const FLiveLinkStaticDataStruct&) { ++Statics; }),
+        FOnLiveLinkSubjectFrameDataReceived::FDelegate::CreateLambda([&](const FLiveLinkFrameDataStruct& Frame) {
+            const FLiveLinkAnimationFrameData* Pose = Frame.Cast<FLiveLinkAnimationFrameData>();
+            FrameXs.push_back(Pose && Pose->Transforms.Num() > 0 ? Pose->Transforms[0].GetTranslation().X : -1.f);
+        }),
+        StaticHandle, FrameHandle);
+    EXPECT_TRUE(StaticHandle.IsValid());
+    EXPECT_TRUE(FrameHandle.IsValid());
+
+    for (const FLiveLinkSubjectKey& K : {Key, Other})
+    {
+        Client->PushSubjectStaticData_AnyThread(K, ULiveLinkAnimationRole::StaticClass(), Skeleton(2));
+        Client->PushSubjectFrameData_AnyThread(K, Pose(2, 1.f));
+    }
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f)); // refused by the subject, but received
+    Client->UnregisterForFrameDataReceived(Key, StaticHandle, FrameHandle);
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 3.f));
+
+    EXPECT_EQ(Statics, 1);
+    EXPECT_EQ(FrameXs, (std::vector<float>{1.f, 2.f}));
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 3.f);
 }
 
 TEST_F(FLiveLinkClientTest, RemovingTheSourceShutsItDownAndDropsItsSubjects)

@@ -630,3 +630,40 @@ TEST(KivamotHostCommand, CaptureAppDyingMidRunShowsHoldThenDropoutAndTheRunCompl
     EXPECT_NE(States.find("DROPOUT", Hold), std::string::npos) << States;
     EXPECT_NE(Host->Output().find("frames 300"), std::string::npos) << Host->Output();
 }
+
+// What a soak script does through --control: the Connect Blueprint function moves the running host to
+// another application, each new connection's first live tick is announced with its port, and "quit"
+// ends the run early with a summary whose frames add up to the ticks run.
+TEST(KivamotHostCommand, ControlMovesTheHostToAnotherPortAndSummarisesTheRun)
+{
+    uint16_t First = 0;
+    uint16_t Second = 0;
+    auto FirstApp = StartWalk(First);
+    auto SecondApp = StartWalk(Second);
+    auto Host = FTestProcess::Start(KIVAMOT_HOST, {"drive", "--control", "--port", std::to_string(First), "--fps", "60", "--seconds", "60",
+                                                   "--character", "mannequin", "--character", "mannequin"});
+    ASSERT_TRUE(Host);
+    ASSERT_TRUE(Host->WaitForLine("live port=" + std::to_string(First) + " connection=1")) << Host->Output();
+    Host->WriteLine("connect " + std::to_string(Second));
+    ASSERT_TRUE(Host->WaitForLine("live port=" + std::to_string(Second) + " connection=2")) << Host->Output();
+    EXPECT_TRUE(SecondApp->WaitForLine("connected: app 'tovrik_app'")) << SecondApp->Output();
+    Host->WriteLine("quit");
+    ASSERT_EQ(Host->Wait(), 0) << Host->Output();
+    ASSERT_TRUE(Host->WaitForOutputEnd());
+
+    const std::optional<std::string> Summary = Host->WaitForLine("summary: ");
+    ASSERT_TRUE(Summary) << Host->Output();
+    std::map<std::string, uint64_t> Fields;
+    std::istringstream Words(Summary->substr(Summary->find(": ") + 2));
+    for (std::string Word; Words >> Word;)
+    {
+        const size_t Equals = Word.find('=');
+        ASSERT_NE(Equals, std::string::npos) << *Summary;
+        Fields[Word.substr(0, Equals)] = std::stoull(Word.substr(Equals + 1));
+    }
+    EXPECT_EQ(Fields["characters"], 2u) << *Summary;
+    EXPECT_LT(Fields["ticks"], 60u * 60u) << "quit did not end the run";
+    EXPECT_EQ(Fields["frames_LIVE"] + Fields["frames_HOLD"] + Fields["frames_DROPOUT"] + Fields["frames_NO_SUBJECT"], 2 * Fields["ticks"]) << *Summary;
+    EXPECT_GT(Fields["frames_LIVE"], 0u) << *Summary;
+    EXPECT_GT(Fields["records_received"], 0u) << *Summary;
+}

@@ -156,6 +156,16 @@ public:
         bRemovalSeen = true;
         Changed.notify_all();
     }
+    void RegisterForFrameDataReceived(const FLiveLinkSubjectKey& Key, const FOnLiveLinkSubjectStaticDataReceived::FDelegate& OnStatic,
+                                      const FOnLiveLinkSubjectFrameDataReceived::FDelegate& OnFrame, FDelegateHandle& OutStatic,
+                                      FDelegateHandle& OutFrame) override
+    {
+        Inner.RegisterForFrameDataReceived(Key, OnStatic, OnFrame, OutStatic, OutFrame);
+    }
+    void UnregisterForFrameDataReceived(const FLiveLinkSubjectKey& Key, FDelegateHandle Static, FDelegateHandle Frame) override
+    {
+        Inner.UnregisterForFrameDataReceived(Key, Static, Frame);
+    }
 
     void HoldStaticPushOf(FName Subject)
     {

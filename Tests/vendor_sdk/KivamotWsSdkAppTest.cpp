@@ -211,6 +211,27 @@ INSTANTIATE_TEST_SUITE_P(Ends, SdkAgainstCaptureAppLoss,
                          testing::Values(FLossCase{"Killed", SIGKILL}, FLossCase{"ShutDown", SIGTERM}),
                          [](const testing::TestParamInfo<FLossCase>& Info) { return std::string(Info.param.Name); });
 
+// The application's last status line, said after its clients are closed, counts exactly the frames
+// its client got: a soak script compares the two.
+TEST(SdkAgainstCaptureApp, LastStatusLineCountsEveryFrameTheClientReceived)
+{
+    // No periodic line within the test: the only status line is the one said at the stop.
+    FCaptureApp App = StartCaptureApp({"--rate", "200", "--status-every", "600"});
+    ASSERT_NE(App.Port, 0);
+    FSdkHandle Handle;
+    FPoseRecorder Poses(Handle);
+    FLossRecorder Losses(Handle);
+    ASSERT_EQ(OpenLocal(Handle, App.Port), KIVAMOT_WS_SDK_OK);
+    ASSERT_TRUE(Poses.WaitForFrames(50));
+    App.Process->Signal(SIGTERM);
+    ASSERT_TRUE(Losses.WaitForLosses(1));
+    ASSERT_EQ(App.Process->Wait(), 0);
+    ASSERT_TRUE(App.Process->WaitForOutputEnd());
+    const std::optional<std::string> Status = App.Process->WaitForLine("frames_written=");
+    ASSERT_TRUE(Status) << App.Process->Output();
+    EXPECT_EQ(std::stoull(Status->substr(Status->find("frames_written=") + 15)), Poses.Size()) << *Status;
+}
+
 TEST(SdkAgainstCaptureApp, UserCloseIsNoLossAndTheHandleReconnects)
 {
     const FCaptureApp App = StartCaptureApp({"--rate", "200"});

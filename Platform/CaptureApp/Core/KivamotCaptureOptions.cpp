@@ -11,7 +11,7 @@ const char* const CaptureAppUsage =
     "usage: kivamot-capture-app [options]\n"
     "  --host ADDRESS        IPv4 address to listen on (default 127.0.0.1)\n"
     "  --port N              TCP port, 0 = any free port (default 7690)\n"
-    "  --rate HZ             samples per second, 1 to 1000 (default 60)\n"
+    "  --rate HZ             samples per second, 1 to 8000 (default 60)\n"
     "  --motion NAME         tpose | idle | walk | wave (default walk)\n"
     "  --bvh FILE            stream a BVH clip, retargeted and looping, instead of --motion; the CMU\n"
     "                        database's namings (3ds Max and MotionBuilder conversions) are recognised\n"
@@ -85,9 +85,10 @@ FCaptureOptionsResult ParseCaptureAppOptions(std::span<const std::string_view> A
         }
         else if (Name == "--rate")
         {
-            if (!ParseValue(Value, Options.RateHz) || Options.RateHz < 1 || Options.RateHz > 1000)
+            // Stages run 1 kHz at most; the benchmarks go beyond to find where the receiver gives up.
+            if (!ParseValue(Value, Options.RateHz) || Options.RateHz < 1 || Options.RateHz > 8000)
             {
-                return Bad("a whole number of hertz from 1 to 1000");
+                return Bad("a whole number of hertz from 1 to 8000");
             }
         }
         else if (Name == "--motion")

@@ -24,7 +24,7 @@ struct FCaptureAppOptions
 {
     std::string Host = "127.0.0.1";
     uint16_t Port = 7690;   // 0 picks a free port
-    uint32_t RateHz = 60;   // 1 .. 1000
+    uint32_t RateHz = 60;   // 1 .. 8000
     std::string Motion = "walk";
     std::string BvhPath;    // when set, streams this clip instead of Motion
     std::string BvhMapPath; // joint map for BvhPath; empty = recognise a CMU naming

@@ -140,6 +140,7 @@ struct FKivamotCaptureServer::FImpl
     void OnTick();
     void EmitSample();
     void ScheduleStatus();
+    void SayStatus() const;
     void StopOnIoThread();
     void Forget(const std::shared_ptr<FClient>& Client);
 
@@ -172,6 +173,7 @@ struct FKivamotCaptureServer::FImpl
     {
         uint32_t Clients = 0; // past their hello
         uint64_t SamplesSent = 0;
+        uint64_t FramesWritten = 0;  // pose frames handed to a client's socket, all clients together
         uint64_t SamplesDropped = 0; // --drop-every
         uint64_t BadQuatSamples = 0; // --bad-quat-every
         uint64_t SkippedTicks = 0;   // given up because the process fell far behind its clock
@@ -426,6 +428,10 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
             if (Self->Queue.front().bPoseFrame)
             {
                 --Self->QueuedFrames;
+                if (!Error)
+                {
+                    ++Self->Server.Counters.FramesWritten;
+                }
             }
             Self->Queue.pop_front();
             if (Error)
@@ -637,6 +643,10 @@ void FKivamotCaptureServer::FImpl::EmitSample()
     {
         Client->SendFrame(Bytes);
     }
+    if (Config.OnSampleSent)
+    {
+        Config.OnSampleSent(Frame.Record, Frame.CaptureSeconds);
+    }
     ++Counters.SamplesSent;
 }
 
@@ -649,17 +659,23 @@ void FKivamotCaptureServer::FImpl::ScheduleStatus()
         {
             return;
         }
-        Say(Format("status: clients=%u rate=%uHz frames_sent=%llu dropped=%llu bad_quat=%llu skipped_ticks=%llu "
-                   "backlog_drops=%llu registrations=%llu uptime=%.1fs",
-                   Counters.Clients, Config.RateHz, static_cast<unsigned long long>(Counters.SamplesSent),
-                   static_cast<unsigned long long>(Counters.SamplesDropped),
-                   static_cast<unsigned long long>(Counters.BadQuatSamples),
-                   static_cast<unsigned long long>(Counters.SkippedTicks),
-                   static_cast<unsigned long long>(Counters.BacklogDrops),
-                   static_cast<unsigned long long>(Counters.Registrations),
-                   std::chrono::duration<double>(Clock::now() - StreamStart).count()));
+        SayStatus();
         ScheduleStatus();
     });
+}
+
+void FKivamotCaptureServer::FImpl::SayStatus() const
+{
+    Say(Format("status: clients=%u rate=%uHz frames_sent=%llu dropped=%llu bad_quat=%llu skipped_ticks=%llu "
+               "backlog_drops=%llu registrations=%llu uptime=%.1fs frames_written=%llu",
+               Counters.Clients, Config.RateHz, static_cast<unsigned long long>(Counters.SamplesSent),
+               static_cast<unsigned long long>(Counters.SamplesDropped),
+               static_cast<unsigned long long>(Counters.BadQuatSamples),
+               static_cast<unsigned long long>(Counters.SkippedTicks),
+               static_cast<unsigned long long>(Counters.BacklogDrops),
+               static_cast<unsigned long long>(Counters.Registrations),
+               std::chrono::duration<double>(Clock::now() - StreamStart).count(),
+               static_cast<unsigned long long>(Counters.FramesWritten)));
 }
 
 void FKivamotCaptureServer::FImpl::StopOnIoThread()
@@ -761,6 +777,11 @@ void FKivamotCaptureServer::Run()
     }
     Impl->Io.run();
     Impl->Clients.clear();
+    // The last word on what went out, for a script that compares it with what its clients received.
+    if (Impl->Config.StatusEverySeconds > 0.0)
+    {
+        Impl->SayStatus();
+    }
 }
 
 void FKivamotCaptureServer::Stop()

@@ -22,6 +22,9 @@ struct FCaptureServerConfig
     double StatusEverySeconds = 1.0; // 0 = no status lines
     FCaptureFaults Faults;
     bool bHandleSignals = false; // stop cleanly on SIGINT and SIGTERM
+    // For a benchmark running the server in its own process: each sample's record and capture time
+    // (the send time the frame carries), on the server thread, once the frame is queued to the clients.
+    std::function<void(const QuatMsg& Record, double CaptureSeconds)> OnSampleSent;
 };
 
 // Receives each console line, on the server thread.

@@ -12,6 +12,11 @@
 class ILiveLinkSource;
 class ULiveLinkSourceSettings;
 
+// The engine declares these as thread-safe multicast delegates; the stand-in's multicast delegate does
+// not lock itself, so the client calls and changes them under a lock of its own.
+typedef TMulticastDelegate<void(const FLiveLinkStaticDataStruct& /*InStaticData*/)> FOnLiveLinkSubjectStaticDataReceived;
+typedef TMulticastDelegate<void(const FLiveLinkFrameDataStruct& /*InFrameData*/)> FOnLiveLinkSubjectFrameDataReceived;
+
 class LIVELINKINTERFACE_API ILiveLinkClient : public IModularFeature
 {
 public:
@@ -36,6 +41,16 @@ public:
     // Adds a frame to a subject that has static data; a frame that does not fit them is dropped.
     virtual void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) = 0;
     virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
+
+    // Calls the delegates, on the pushing thread, with each static data and frame pushed for the
+    // subject, as it is handed over and before it is checked or stored. Unbound delegates get invalid
+    // handles.
+    virtual void RegisterForFrameDataReceived(const FLiveLinkSubjectKey& InSubjectKey,
+                                              const FOnLiveLinkSubjectStaticDataReceived::FDelegate& OnStaticDataReceived_AnyThread,
+                                              const FOnLiveLinkSubjectFrameDataReceived::FDelegate& OnFrameDataReceived_AnyThread,
+                                              FDelegateHandle& OutStaticDataReceivedHandle, FDelegateHandle& OutFrameDataReceivedHandle) = 0;
+    virtual void UnregisterForFrameDataReceived(const FLiveLinkSubjectKey& InSubjectKey, FDelegateHandle InStaticDataReceivedHandle,
+                                                FDelegateHandle InFrameDataReceivedHandle) = 0;
 
     virtual TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const = 0;
     virtual bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const = 0;

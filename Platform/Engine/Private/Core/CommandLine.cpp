@@ -2,7 +2,9 @@
 #include "Misc/Parse.h"
 #include "Containers/UnrealString.h"
 
+#include <memory>
 #include <mutex>
+#include <vector>
 
 namespace
 {
@@ -12,12 +14,20 @@ std::mutex& CommandLineMutex()
     return M;
 }
 
-// Get() hands out a pointer, so each Set keeps its text alive for the rest of the process.
-FString*& CurrentCommandLine()
+// Get() hands out a pointer, so every text Set or Append made stays alive for the rest of the process.
+// They are all kept here, the current one last, so that none is unreachable (a leak checker would
+// report the replaced ones otherwise). Never destroyed: pointers may be read during shutdown.
+std::vector<std::unique_ptr<FString>>& CommandLines()
 {
-    static FString* Current = new FString();
-    return Current;
+    static std::vector<std::unique_ptr<FString>>* Texts = [] {
+        auto* Made = new std::vector<std::unique_ptr<FString>>();
+        Made->push_back(std::make_unique<FString>());
+        return Made;
+    }();
+    return *Texts;
 }
+
+FString& CurrentCommandLine() { return *CommandLines().back(); }
 
 bool bCommandLineInitialized = false;
 
@@ -45,13 +55,13 @@ const TCHAR* FindValueStart(const TCHAR* Stream, const TCHAR* Match)
 const TCHAR* FCommandLine::Get()
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    return **CurrentCommandLine();
+    return *CurrentCommandLine();
 }
 
 bool FCommandLine::Set(const TCHAR* NewCommandLine)
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    CurrentCommandLine() = new FString(NewCommandLine ? NewCommandLine : TEXT(""));
+    CommandLines().push_back(std::make_unique<FString>(NewCommandLine ? NewCommandLine : TEXT("")));
     bCommandLineInitialized = true;
     return true;
 }
@@ -59,7 +69,7 @@ bool FCommandLine::Set(const TCHAR* NewCommandLine)
 void FCommandLine::Append(const TCHAR* AppendString)
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    CurrentCommandLine() = new FString(*CurrentCommandLine() + AppendString);
+    CommandLines().push_back(std::make_unique<FString>(CurrentCommandLine() + AppendString));
 }
 
 bool FCommandLine::IsInitialized()

@@ -12,13 +12,18 @@
 #include "Modules/ModuleManager.h"
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
+#include "StandIn/LiveLinkHooks.h"
 #include "UObject/Package.h"
 #include "UObject/UObjectGlobals.h"
+
+#include <atomic>
 
 FName ILiveLinkClient::ModularFeatureName(TEXT("LiveLinkClient"));
 
 namespace
 {
+std::atomic<uint64> FramesAccepted{0};
+
 class FLiveLinkClient final : public ILiveLinkClient
 {
 public:
@@ -141,6 +146,13 @@ public:
     void PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role,
                                          FLiveLinkStaticDataStruct&& StaticData) override
     {
+        {
+            FScopeLock Lock(&ReceivedHandlersLock);
+            if (const FReceivedHandlers* Handlers = ReceivedHandlers.Find(SubjectKey))
+            {
+                Handlers->OnStaticDataReceived.Broadcast(StaticData);
+            }
+        }
         UClass* RoleClass = Role.Get();
         if (!RoleClass || !StaticData.IsValid())
         {
@@ -162,6 +174,13 @@ public:
 
     void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) override
     {
+        {
+            FScopeLock Lock(&ReceivedHandlersLock);
+            if (const FReceivedHandlers* Handlers = ReceivedHandlers.Find(SubjectKey))
+            {
+                Handlers->OnFrameDataReceived.Broadcast(FrameData);
+            }
+        }
         FScopeLock Lock(&SubjectsLock);
         FSubject* Subject = Subjects.Find(SubjectKey);
         if (!Subject || !Subject->StaticData.IsValid())
@@ -183,6 +202,37 @@ public:
             return;
         }
         Subject->LatestFrame = MoveTemp(FrameData);
+        FramesAccepted.fetch_add(1, std::memory_order_relaxed);
+    }
+
+    void RegisterForFrameDataReceived(const FLiveLinkSubjectKey& InSubjectKey,
+                                      const FOnLiveLinkSubjectStaticDataReceived::FDelegate& OnStaticDataReceived_AnyThread,
+                                      const FOnLiveLinkSubjectFrameDataReceived::FDelegate& OnFrameDataReceived_AnyThread,
+                                      FDelegateHandle& OutStaticDataReceivedHandle, FDelegateHandle& OutFrameDataReceivedHandle) override
+    {
+        OutStaticDataReceivedHandle.Reset();
+        OutFrameDataReceivedHandle.Reset();
+        FScopeLock Lock(&ReceivedHandlersLock);
+        FReceivedHandlers& Handlers = ReceivedHandlers.FindOrAdd(InSubjectKey);
+        if (OnStaticDataReceived_AnyThread.IsBound())
+        {
+            OutStaticDataReceivedHandle = Handlers.OnStaticDataReceived.Add(OnStaticDataReceived_AnyThread);
+        }
+        if (OnFrameDataReceived_AnyThread.IsBound())
+        {
+            OutFrameDataReceivedHandle = Handlers.OnFrameDataReceived.Add(OnFrameDataReceived_AnyThread);
+        }
+    }
+
+    void UnregisterForFrameDataReceived(const FLiveLinkSubjectKey& InSubjectKey, FDelegateHandle InStaticDataReceivedHandle,
+                                        FDelegateHandle InFrameDataReceivedHandle) override
+    {
+        FScopeLock Lock(&ReceivedHandlersLock);
+        if (FReceivedHandlers* Handlers = ReceivedHandlers.Find(InSubjectKey))
+        {
+            Handlers->OnStaticDataReceived.Remove(InStaticDataReceivedHandle);
+            Handlers->OnFrameDataReceived.Remove(InFrameDataReceivedHandle);
+        }
     }
 
     void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) override
@@ -309,6 +359,14 @@ private:
     mutable FCriticalSection SubjectsLock;
     TMap<FLiveLinkSubjectKey, FSubject> Subjects;
     TSet<FString> Warned;
+    // Delegates of RegisterForFrameDataReceived, by subject; they run under this lock.
+    struct FReceivedHandlers
+    {
+        FOnLiveLinkSubjectStaticDataReceived OnStaticDataReceived;
+        FOnLiveLinkSubjectFrameDataReceived OnFrameDataReceived;
+    };
+    FCriticalSection ReceivedHandlersLock;
+    TMap<FLiveLinkSubjectKey, FReceivedHandlers> ReceivedHandlers;
 };
 
 class FLiveLinkModule final : public IModuleInterface
@@ -333,4 +391,9 @@ struct FLiveLinkModuleRegistrant
         FModuleManager::Get().RegisterStaticallyLinkedModule(FName(TEXT("LiveLink")), []() -> IModuleInterface* { return new FLiveLinkModule(); });
     }
 } LiveLinkModuleRegistrant;
+}
+
+uint64 UE::StandIn::GetLiveLinkFramesAccepted()
+{
+    return FramesAccepted.load(std::memory_order_relaxed);
 }
