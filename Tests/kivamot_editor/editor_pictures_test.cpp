@@ -12,7 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <regex>
+#include <unistd.h>
 
 namespace
 {
@@ -40,7 +40,7 @@ std::string Chromium(const std::string& Arguments)
 {
     // Root has no sandbox; the machine has no GPU. The timeout only matters when something is broken.
     return "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --disable-dev-shm-usage --user-data-dir=" +
-           (std::filesystem::temp_directory_path() / "kivamot_editor_chromium_profile").string() + " " + Arguments + " 2>/dev/null";
+           (std::filesystem::temp_directory_path() / ("kivamot_editor_chromium_" + std::to_string(getpid()))).string() + " " + Arguments + " 2>/dev/null";
 }
 
 std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& Png)

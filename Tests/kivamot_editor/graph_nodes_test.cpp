@@ -297,3 +297,26 @@ TEST_F(FGraphNodesTest, PreviewTakesOffsetsSettingsAndRenamedBonesButNotThePrese
     EXPECT_EQ(Running->retarget_asset_.Get(), Mixamo);
     EXPECT_EQ(Running->LeftThigh.BoneName, FName(TEXT("LeftUpLeg"))) << "the running node fills its bones from the asset";
 }
+
+TEST_F(FGraphNodesTest, ReconstructKeepsWhatThePinsHeld)
+{
+    UClass* Mapping = MakeMapping("BP_Reconstruct");
+    const FName OverrideName = GET_MEMBER_NAME_CHECKED(FAnimNode_KivamotA2T, retarget_asset_override_);
+    UEdGraphPin* Override = A2T->FindPin(OverrideName);
+    ASSERT_NE(Override, nullptr);
+    Override->DefaultObject = Mapping;
+    Override->bHidden = true;
+    A2T->FindPinChecked(UAnimGraphNode_Base::PoseOutputPinName)->MakeLinkTo(Pose->FindPinChecked(TEXT("ComponentPose")));
+    const int32 PinCount = A2T->Pins.Num();
+
+    A2T->ReconstructNode();
+    ASSERT_EQ(A2T->Pins.Num(), PinCount);
+    UEdGraphPin* Rebuilt = A2T->FindPin(OverrideName);
+    ASSERT_NE(Rebuilt, nullptr);
+    EXPECT_EQ(Rebuilt->DefaultObject, Mapping);
+    EXPECT_TRUE(Rebuilt->bHidden);
+    const UEdGraphPin* Input = Pose->FindPinChecked(TEXT("ComponentPose"));
+    ASSERT_EQ(Input->LinkedTo.Num(), 1);
+    EXPECT_EQ(Input->LinkedTo[0], A2T->FindPinChecked(UAnimGraphNode_Base::PoseOutputPinName));
+    EXPECT_EQ(A2T->GetBlueprint(), Blueprint);
+}
