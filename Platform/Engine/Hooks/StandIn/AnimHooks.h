@@ -140,6 +140,9 @@ ENGINE_API TArray<FTransform> GetMannequinTPose();
 // The same as component-space transforms.
 ENGINE_API TArray<FTransform> GetMannequinTPoseComponentSpace();
 
+// Sets the pose the component shows (component space, one transform per mesh bone).
+ENGINE_API void SetComponentPose(USkeletalMeshComponent* Component, const TArray<FTransform>& ComponentSpacePose);
+
 // Creates GEngine (as a game or the editor has one) or removes it (as a commandlet runs).
 ENGINE_API void CreateEngine();
 ENGINE_API void DestroyEngine();

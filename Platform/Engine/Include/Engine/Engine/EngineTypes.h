@@ -10,3 +10,11 @@ enum class ETeleportType : uint8
     TeleportPhysics,
     ResetPhysics,
 };
+
+// The order primitives are drawn in: the foreground group draws over the world, unhidden by it.
+enum ESceneDepthPriorityGroup
+{
+    SDPG_World,
+    SDPG_Foreground,
+    SDPG_MAX,
+};
