@@ -47,7 +47,7 @@ game: deps
 
 # The threading suites again under ThreadSanitizer.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DKIVAMOT_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TSAN_BUILD) -DKIVAMOT_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target tsan_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
@@ -55,15 +55,13 @@ tsan: deps
 # --- Sanitizer checks and fuzzing -------------------------------------------------------------------
 # One clang tree serves both: every library and test built with AddressSanitizer + UndefinedBehavior-
 # Sanitizer and libFuzzer's coverage hooks, so the fuzzers and the check suites share the engine,
-# plugin, SDK and capture application objects instead of building them twice. lld links, which is
-# most of a sanitizer tree's link time.
+# plugin, SDK and capture application objects instead of building them twice.
 ASAN_BUILD   ?= build-asan
 FUZZ_SECONDS ?= 60
 SECONDS      ?= $(FUZZ_SECONDS)
 ASAN_CMAKE := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVAMOT_SANITIZE=address,undefined \
               -DKIVAMOT_BUILD_FUZZERS=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
-              -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined \
-              -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_SHARED_LINKER_FLAGS=-fuse-ld=lld
+              -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined
 export ASAN_OPTIONS  ?= detect_leaks=1:halt_on_error=1:abort_on_error=1
 export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
 
