@@ -58,7 +58,10 @@ tsan: deps
 # plugin, SDK and capture application objects instead of building them twice.
 ASAN_BUILD   ?= build-asan
 FUZZ_SECONDS ?= 60
-SECONDS      ?= $(FUZZ_SECONDS)
+# Only from the command line: a shell's own SECONDS (time since it started) must not set the run time.
+ifneq ($(origin SECONDS),command line)
+SECONDS = $(FUZZ_SECONDS)
+endif
 ASAN_CMAKE := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVAMOT_SANITIZE=address,undefined \
               -DKIVAMOT_BUILD_FUZZERS=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
               -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined

@@ -389,12 +389,16 @@ TEST(CaptureApp, BoundsRepliesAndLinesForAClientThatNeverReads)
         EXPECT_GT(std::strtoull(Status->c_str() + Drops + 12, nullptr, 10), 0u) << *Status;
     }
 
+    // At most 5 lines in each second of the application's own uptime, however slow this machine is.
+    const size_t Uptime = Status->find("uptime=");
+    ASSERT_NE(Uptime, std::string::npos) << *Status;
+    const double Seconds = std::strtod(Status->c_str() + Uptime + 7, nullptr);
     const std::vector<std::string> Lines = App->Lines();
     const auto Shown = std::count_if(Lines.begin(), Lines.end(), [](const std::string& Line) {
         return Line.rfind("registration ", 0) == 0;
     });
     EXPECT_GT(Shown, 0);
-    EXPECT_LT(Shown, 200) << "one line per registration";
+    EXPECT_LE(Shown, 5 * (Seconds + 2)) << "in " << Seconds << " s";
     // What was not shown is told in one line at the latest when the client leaves.
     Client.Close();
     EXPECT_TRUE(App->WaitForLine("more registrations from client 1 not shown", std::chrono::milliseconds(3000)))
