@@ -2,6 +2,7 @@
 #include "Misc/Parse.h"
 #include "Containers/UnrealString.h"
 
+#include <deque>
 #include <mutex>
 
 namespace
@@ -12,11 +13,14 @@ std::mutex& CommandLineMutex()
     return M;
 }
 
-// Get() hands out a pointer, so each Set keeps its text alive for the rest of the process.
-FString*& CurrentCommandLine()
+// Get() hands out a pointer, so each Set keeps its text alive for the rest of the process: every text
+// stays in this list (a deque never moves its elements), the last one current. The list itself is
+// never freed, so that no static destructor pulls a text from under a late caller, and it stays
+// reachable, so the leak checker does not count the replaced texts as lost.
+std::deque<FString>& CommandLineTexts()
 {
-    static FString* Current = new FString();
-    return Current;
+    static std::deque<FString>* Texts = new std::deque<FString>(1);
+    return *Texts;
 }
 
 bool bCommandLineInitialized = false;
@@ -45,13 +49,13 @@ const TCHAR* FindValueStart(const TCHAR* Stream, const TCHAR* Match)
 const TCHAR* FCommandLine::Get()
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    return **CurrentCommandLine();
+    return *CommandLineTexts().back();
 }
 
 bool FCommandLine::Set(const TCHAR* NewCommandLine)
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    CurrentCommandLine() = new FString(NewCommandLine ? NewCommandLine : TEXT(""));
+    CommandLineTexts().emplace_back(NewCommandLine ? NewCommandLine : TEXT(""));
     bCommandLineInitialized = true;
     return true;
 }
@@ -59,7 +63,8 @@ bool FCommandLine::Set(const TCHAR* NewCommandLine)
 void FCommandLine::Append(const TCHAR* AppendString)
 {
     std::lock_guard<std::mutex> Lock(CommandLineMutex());
-    CurrentCommandLine() = new FString(*CurrentCommandLine() + AppendString);
+    FString Appended = CommandLineTexts().back() + AppendString;
+    CommandLineTexts().push_back(MoveTemp(Appended));
 }
 
 bool FCommandLine::IsInitialized()
