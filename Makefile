@@ -2,8 +2,6 @@
 BUILD      ?= build
 GAME_BUILD ?= build-game
 TSAN_BUILD ?= build-tsan
-FUZZ_BUILD ?= build-fuzz
-FUZZ_SECONDS ?= 60
 JOBS       ?= 2
 CMAKE_ARGS ?=
 
@@ -12,7 +10,7 @@ DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmoc
                 libbenchmark-dev libboost-dev nodejs libtinygltf-dev libpng-dev \
                 chromium fonts-noto-color-emoji
 
-.PHONY: deps configure build test game tsan fuzz bench demo clean soak
+.PHONY: deps configure build test game tsan check check-asan fuzz fuzz-build bench demo clean soak
 
 deps:
 	@missing=""; for p in $(DEB_PACKAGES); do \
@@ -49,26 +47,55 @@ game: deps
 
 # The threading suites again under ThreadSanitizer.
 tsan: deps
-	cmake -S . -B $(TSAN_BUILD) -DKIVAMOT_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo
+	cmake -S . -B $(TSAN_BUILD) -DKIVAMOT_SANITIZE=thread -DCMAKE_BUILD_TYPE=RelWithDebInfo $(CMAKE_ARGS)
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target tsan_tests
 	TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" \
 	  ctest --test-dir $(TSAN_BUILD) -L tsan --output-on-failure -j $(JOBS)
 
-# Every libFuzzer program (kivamot_add_fuzzer in Tests/fuzz) for FUZZ_SECONDS each, under the address
-# sanitizer. Seeds come from Tests/fuzz/corpus/<name>; new inputs go to $(FUZZ_BUILD)/corpus/<name> and
-# a crashing input to $(FUZZ_BUILD)/artifacts/<name>/.
-fuzz: deps
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVAMOT_BUILD_FUZZERS=ON \
-	  -DKIVAMOT_SANITIZE=address -DCMAKE_CXX_FLAGS=-fsanitize=fuzzer-no-link
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzzers
-	@for f in $(FUZZ_BUILD)/bin/fuzz_*; do \
+# --- Sanitizer checks and fuzzing -------------------------------------------------------------------
+# One clang tree serves both: every library and test built with AddressSanitizer + UndefinedBehavior-
+# Sanitizer and libFuzzer's coverage hooks, so the fuzzers and the check suites share the engine,
+# plugin, SDK and capture application objects instead of building them twice.
+ASAN_BUILD   ?= build-asan
+FUZZ_SECONDS ?= 60
+# Only from the command line: a shell's own SECONDS (time since it started) must not set the run time.
+ifneq ($(origin SECONDS),command line)
+SECONDS = $(FUZZ_SECONDS)
+endif
+ASAN_CMAKE := -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ -DKIVAMOT_SANITIZE=address,undefined \
+              -DKIVAMOT_BUILD_FUZZERS=ON -DCMAKE_CXX_FLAGS="-fsanitize=fuzzer-no-link -fno-sanitize-recover=undefined" \
+              -DCMAKE_C_FLAGS=-fno-sanitize-recover=undefined
+export ASAN_OPTIONS  ?= detect_leaks=1:halt_on_error=1:abort_on_error=1
+export UBSAN_OPTIONS ?= print_stacktrace=1:halt_on_error=1
+
+$(ASAN_BUILD)/CMakeCache.txt:
+	cmake -S . -B $(ASAN_BUILD) $(ASAN_CMAKE) $(CMAKE_ARGS)
+
+# The unit and end-to-end suites under ASan+UBSan, then the threading suites under TSan (`make tsan`).
+check: deps
+	$(MAKE) check-asan
+	$(MAKE) tsan
+
+check-asan: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure -j $(JOBS)
+
+fuzz-build: deps $(ASAN_BUILD)/CMakeCache.txt
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzzers
+
+# Every libFuzzer program (kivamot_add_fuzzer in Tests/fuzz) for SECONDS each (FUZZ_SECONDS works as
+# well). Seeds come from Tests/fuzz/corpus/<name>; new inputs go to $(ASAN_BUILD)/corpus/<name> and a
+# crashing input to $(ASAN_BUILD)/artifacts/<name>/.
+fuzz: fuzz-build
+	@for f in $(ASAN_BUILD)/bin/fuzz_*; do \
 	  name=$$(basename $$f); seeds=""; \
 	  [ -d Tests/fuzz/corpus/$$name ] && seeds=Tests/fuzz/corpus/$$name; \
-	  mkdir -p $(FUZZ_BUILD)/corpus/$$name $(FUZZ_BUILD)/artifacts/$$name; \
-	  echo "== $$name for $(FUZZ_SECONDS) s"; \
-	  $$f -max_total_time=$(FUZZ_SECONDS) -print_final_stats=1 -artifact_prefix=$(FUZZ_BUILD)/artifacts/$$name/ \
-	    $(FUZZ_BUILD)/corpus/$$name $$seeds || exit 1; \
+	  mkdir -p $(ASAN_BUILD)/corpus/$$name $(ASAN_BUILD)/artifacts/$$name; \
+	  echo "== $$name for $(SECONDS) s"; \
+	  $$f -max_total_time=$(SECONDS) -print_final_stats=1 -artifact_prefix=$(ASAN_BUILD)/artifacts/$$name/ \
+	    $(ASAN_BUILD)/corpus/$$name $$seeds || exit 1; \
 	done
+# --- end of sanitizer checks and fuzzing -------------------------------------------------------------
 
 # Every benchmark, a stream-rate sweep, then one table of figures against baselines from the same run
 # (docs/performance.md says how to read it).
@@ -99,4 +126,4 @@ demo: deps
 	$(BUILD)/bin/kivamot demo --out $(DEMO_OUT)
 
 clean:
-	rm -rf $(BUILD) $(GAME_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD) $(SOAK_BUILD)
+.PHONY: deps configure build test game tsan check check-asan fuzz fuzz-build bench demo clean soak

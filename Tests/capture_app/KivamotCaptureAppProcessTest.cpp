@@ -2,6 +2,8 @@
 // clients that break the protocol (played by the independent Node peer).
 #include "KivamotTestProcess.h"
 
+#include "KivamotCaptureProtocol.h"
+
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -9,7 +11,9 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -244,5 +248,160 @@ TEST_F(CaptureAppHostileClients, PrintsARegistrationSummary)
     EXPECT_NE(Line->find("accepted, axes xzy, pelvis height 0.02 m"), std::string::npos) << *Line;
     EXPECT_NE(Line->find("from 3 and 4 vertices"), std::string::npos) << *Line;
     EXPECT_NE(Line->find("soles 0.05 m and 0.05 m long"), std::string::npos) << *Line;
+}
+
+namespace
+{
+// A client written straight on a socket, so that it can do what no WebSocket library lets it: keep its
+// receive window tiny and never read, while it writes as fast as the kernel takes the bytes.
+class FRawWsClient
+{
+public:
+    ~FRawWsClient() { Close(); }
+
+    void Close()
+    {
+        if (Fd >= 0)
+        {
+            close(Fd);
+            Fd = -1;
+        }
+    }
+
+    // Upgrades and says hello; false when the application does not answer with 101.
+    bool Connect(uint16_t Port)
+    {
+        Fd = socket(AF_INET, SOCK_STREAM, 0);
+        const int Window = 4096; // set before connect, so the TCP window starts (and stays) small
+        setsockopt(Fd, SOL_SOCKET, SO_RCVBUF, &Window, sizeof(Window));
+        sockaddr_in Address{};
+        Address.sin_family = AF_INET;
+        Address.sin_port = htons(Port);
+        Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(Fd, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) != 0)
+        {
+            return false;
+        }
+        const std::string Upgrade = "GET /kivamot HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\n"
+                                    "Connection: Upgrade\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n"
+                                    "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Protocol: kivamot.capture.v1\r\n\r\n";
+        if (!Write(Upgrade.data(), Upgrade.size()))
+        {
+            return false;
+        }
+        std::string Response;
+        char Byte;
+        while (Response.find("\r\n\r\n") == std::string::npos && recv(Fd, &Byte, 1, 0) == 1)
+        {
+            Response += Byte;
+        }
+        if (Response.rfind("HTTP/1.1 101", 0) != 0)
+        {
+            return false;
+        }
+        const std::vector<uint8_t> Hello = capture_protocol::EncodeHello({KIVAMOT_WS_SDK_PROTOCOL_REVISION, 5, "flood"});
+        return SendBinary(Hello.data(), Hello.size());
+    }
+
+    bool SendBinary(const uint8_t* Data, size_t Size)
+    {
+        const std::vector<uint8_t> Frame = BinaryFrame(Data, Size);
+        return Write(Frame.data(), Frame.size());
+    }
+
+    // One masked binary message (mask key 0, which leaves the payload as it is).
+    static std::vector<uint8_t> BinaryFrame(const uint8_t* Data, size_t Size)
+    {
+        std::vector<uint8_t> Frame = {0x82};
+        if (Size < 126)
+        {
+            Frame.push_back(static_cast<uint8_t>(0x80 | Size));
+        }
+        else
+        {
+            Frame.insert(Frame.end(), {0x80 | 126, static_cast<uint8_t>(Size >> 8), static_cast<uint8_t>(Size)});
+        }
+        Frame.insert(Frame.end(), 4, 0);
+        Frame.insert(Frame.end(), Data, Data + Size);
+        return Frame;
+    }
+
+    bool Write(const void* Data, size_t Size)
+    {
+        const char* Cursor = static_cast<const char*>(Data);
+        while (Size > 0)
+        {
+            const ssize_t Written = send(Fd, Cursor, Size, MSG_NOSIGNAL);
+            if (Written <= 0)
+            {
+                return false;
+            }
+            Cursor += Written;
+            Size -= static_cast<size_t>(Written);
+        }
+        return true;
+    }
+
+private:
+    int Fd = -1;
+};
+} // namespace
+
+// A client that registers as fast as it can and never reads. The replies that cannot be written wait
+// in a bounded queue (the rest are dropped and counted, as pose frames are), and the console gets a
+// few lines a second about it, not one per registration.
+TEST(CaptureApp, BoundsRepliesAndLinesForAClientThatNeverReads)
+{
+    const auto App = StartApp({"--rate", "1", "--status-every", "0.1"});
+    ASSERT_TRUE(App);
+    const std::optional<uint16_t> Port = App->WaitForPort();
+    ASSERT_TRUE(Port) << App->Output();
+    FRawWsClient Client;
+    ASSERT_TRUE(Client.Connect(*Port)) << App->Output();
+
+    // Replies are 14 bytes on the wire and loopback lets the application's socket buffer grow to a few
+    // megabytes, so it takes this many before any reply has to wait in the application. The ids need
+    // not differ (the application only echoes them), so one block of registrations is sent over and
+    // over.
+    constexpr int Registrations = 320000;
+    constexpr int PerBlock = 1000;
+    capture_protocol::FRegistration Registration;
+    Registration.AxisOrder = {'x', 'z', 'y'};
+    const auto Bytes = capture_protocol::EncodeRegistration(Registration);
+    const std::vector<uint8_t> Frame = FRawWsClient::BinaryFrame(Bytes.data(), Bytes.size());
+    std::vector<uint8_t> Block;
+    for (int Index = 0; Index < PerBlock; ++Index)
+    {
+        Block.insert(Block.end(), Frame.begin(), Frame.end());
+    }
+    for (int Sent = 0; Sent < Registrations; Sent += PerBlock)
+    {
+        ASSERT_TRUE(Client.Write(Block.data(), Block.size())) << "after " << Sent << " registrations";
+    }
+
+    const std::string Counted = "registrations=" + std::to_string(Registrations) + " ";
+    const std::optional<std::string> Status = App->WaitForLine(Counted);
+    ASSERT_TRUE(Status) << App->Output().substr(0, 4000);
+    const size_t Drops = Status->find("reply_drops=");
+    EXPECT_NE(Drops, std::string::npos) << *Status;
+    if (Drops != std::string::npos)
+    {
+        EXPECT_GT(std::strtoull(Status->c_str() + Drops + 12, nullptr, 10), 0u) << *Status;
+    }
+
+    // At most 5 lines in each second of the application's own uptime, however slow this machine is.
+    const size_t Uptime = Status->find("uptime=");
+    ASSERT_NE(Uptime, std::string::npos) << *Status;
+    const double Seconds = std::strtod(Status->c_str() + Uptime + 7, nullptr);
+    const std::vector<std::string> Lines = App->Lines();
+    const auto Shown = std::count_if(Lines.begin(), Lines.end(), [](const std::string& Line) {
+        return Line.rfind("registration ", 0) == 0;
+    });
+    EXPECT_GT(Shown, 0);
+    EXPECT_LE(Shown, 5 * (Seconds + 2)) << "in " << Seconds << " s";
+    // What was not shown is told in one line at the latest when the client leaves.
+    Client.Close();
+    EXPECT_TRUE(App->WaitForLine("more registrations from client 1 not shown", std::chrono::milliseconds(3000)))
+        << App->Output().substr(0, 4000);
 }
 } // namespace kivamot::test

@@ -94,6 +94,33 @@ TEST(ParseTest, ParamMatchesWholeSwitchTokensOnly)
     EXPECT_EQ(Utf8(Host), "my pc");
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KIVAMOT_TEST_HAS_LSAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define KIVAMOT_TEST_HAS_LSAN 1
+#endif
+#ifdef KIVAMOT_TEST_HAS_LSAN
+#include <sanitizer/lsan_interface.h>
+#endif
+
+// Get() hands out a pointer that callers may keep, so replaced command lines stay alive; they must
+// still be held somewhere, or every Set is a leak the leak checker reports at exit.
+TEST(CommandLineTest, ReplacedTextStaysValidAndIsNoLeak)
+{
+    FCommandLine::Set(TEXT("-first"));
+    const TCHAR* First = FCommandLine::Get();
+    FCommandLine::Set(TEXT("-second"));
+    FCommandLine::Append(TEXT(" -third"));
+    EXPECT_EQ(Utf8(First), "-first");
+    EXPECT_EQ(Utf8(FCommandLine::Get()), "-second -third");
+#ifdef KIVAMOT_TEST_HAS_LSAN
+    EXPECT_EQ(__lsan_do_recoverable_leak_check(), 0);
+#endif
+}
+
 TEST(DateTimeTest, UnixTimestampsAndFormatting)
 {
     const FDateTime Leap(2024, 2, 29, 13, 5, 9);

@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <thread>
 
 namespace kivamot::test
 {
@@ -155,7 +158,14 @@ INSTANTIATE_TEST_SUITE_P(Cases, SdkAgainstNodePeerRefusal,
                          testing::Values(FRefusal{"Revision", "refuse 4001", KIVAMOT_WS_SDK_E_REVISION},
                                          FRefusal{"BadHello", "refuse 4000", KIVAMOT_WS_SDK_E_REFUSED},
                                          FRefusal{"NoSubprotocol", "subprotocol off", KIVAMOT_WS_SDK_E_HANDSHAKE},
-                                         FRefusal{"NoWelcome", "welcome off", KIVAMOT_WS_SDK_E_TIMEOUT}),
+                                         FRefusal{"NoWelcome", "welcome off", KIVAMOT_WS_SDK_E_TIMEOUT},
+                                         // The welcome carries revision 1 and a rate; anything else is
+                                         // no capture application this SDK can follow.
+                                         FRefusal{"WelcomeRevision0", "welcome-with 0 60", KIVAMOT_WS_SDK_E_HANDSHAKE},
+                                         FRefusal{"WelcomeRevision2", "welcome-with 2 60", KIVAMOT_WS_SDK_E_HANDSHAKE},
+                                         FRefusal{"WelcomeRevisionNegative", "welcome-with -1 60",
+                                                  KIVAMOT_WS_SDK_E_HANDSHAKE},
+                                         FRefusal{"WelcomeRateZero", "welcome-with 1 0", KIVAMOT_WS_SDK_E_HANDSHAKE}),
                          [](const testing::TestParamInfo<FRefusal>& Info) { return std::string(Info.param.Name); });
 
 struct FPeerEnd
@@ -198,5 +208,60 @@ TEST_F(SdkAgainstNodePeer, UserCloseSendsANormalClose)
     EXPECT_EQ(kivamot_ws_sdk_close(Handle), KIVAMOT_WS_SDK_OK);
     EXPECT_TRUE(Peer.Process->WaitForLine("closed code=1000")) << Peer.Process->Output();
     EXPECT_EQ(Losses.Losses(), 0);
+}
+
+// The peer chooses the sequence numbers, up to the last u64. The gap counter must only grow, and a
+// sequence that goes back (which a correct application never sends) is no gap at all.
+TEST_F(SdkAgainstNodePeer, SequenceGapsNeverOverflow)
+{
+    constexpr uint64_t Max = UINT64_MAX;
+    struct FStep
+    {
+        const char* Sequence;
+        uint64_t Gaps; // the counter after this frame
+    };
+    const FStep Steps[] = {{"0", 0}, {"2", 1}, {"18446744073709551615", Max - 2}, {"5", Max - 2}, {"10", Max}, {"11", Max}};
+    FPoseRecorder Poses(Handle);
+    Connect();
+    size_t Sent = 0;
+    for (const FStep& Step : Steps)
+    {
+        ASSERT_TRUE(Peer.Command(std::string("send-pose ") + Step.Sequence)) << Peer.Process->Output();
+        ASSERT_TRUE(Poses.WaitForFrames(++Sent));
+        EXPECT_EQ(Counters(Handle).sequence_gaps, Step.Gaps) << "after sequence " << Step.Sequence;
+    }
+}
+
+// A peer that streams but never reads: registrations pile up behind a full TCP window. The SDK keeps
+// only a bounded queue, says so when it is full, and takes registrations again once the peer reads.
+TEST_F(SdkAgainstNodePeer, WriteQueueIsBoundedWhenThePeerStopsReading)
+{
+    Connect();
+    ASSERT_TRUE(Peer.Command("reply-registrations off"));
+    ASSERT_TRUE(Peer.Command("stop-reading"));
+    const FCharacterFixture Fixture = FCharacterFixture::Make();
+    // Far more than loopback's socket buffers hold (a registration is 452 bytes on the wire).
+    constexpr int MaxCalls = 100000;
+    int32_t Result = KIVAMOT_WS_SDK_OK;
+    uint64_t Accepted = 0;
+    for (int Call = 0; Call < MaxCalls && Result == KIVAMOT_WS_SDK_OK; ++Call)
+    {
+        Result = Fixture.Register(Handle, nullptr, 0, 0);
+        Accepted += Result == KIVAMOT_WS_SDK_OK ? 1 : 0;
+    }
+    ASSERT_EQ(Result, KIVAMOT_WS_SDK_E_QUEUE_FULL) << "after " << Accepted << " registrations";
+    EXPECT_EQ(Counters(Handle).registrations_sent, Accepted);
+    // Full stays full while nobody reads.
+    EXPECT_EQ(Fixture.Register(Handle, nullptr, 0, 0), KIVAMOT_WS_SDK_E_QUEUE_FULL);
+
+    ASSERT_TRUE(Peer.Command("resume-reading"));
+    const auto Deadline = std::chrono::steady_clock::now() + ProcessTimeout;
+    while ((Result = Fixture.Register(Handle, nullptr, 0, 0)) == KIVAMOT_WS_SDK_E_QUEUE_FULL &&
+           std::chrono::steady_clock::now() < Deadline)
+    {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(Result, KIVAMOT_WS_SDK_OK);
+    EXPECT_EQ(Counters(Handle).connections_lost, 0u);
 }
 } // namespace kivamot::test

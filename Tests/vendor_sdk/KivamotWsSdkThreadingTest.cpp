@@ -215,7 +215,8 @@ TEST(SdkThreading, ThreeThreadsShareOneHandle)
             {
                 ++Registered;
             }
-            else if (Result != KIVAMOT_WS_SDK_E_NOT_CONNECTED)
+            // This loop registers faster than any connection writes, so a full send queue is an answer too.
+            else if (Result != KIVAMOT_WS_SDK_E_NOT_CONNECTED && Result != KIVAMOT_WS_SDK_E_QUEUE_FULL)
             {
                 ++Unexpected;
             }

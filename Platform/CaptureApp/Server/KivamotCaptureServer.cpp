@@ -39,6 +39,12 @@ constexpr auto UpgradeTimeout = std::chrono::seconds(5);
 constexpr auto ClientIdleTimeout = std::chrono::seconds(10);
 // A client more than this many pose frames behind gets no new ones until it catches up.
 constexpr size_t MaxQueuedFrames = 32;
+// Registration replies waiting for a client that does not read are bounded the same way: past this,
+// a reply is dropped (and counted) rather than held.
+constexpr size_t MaxQueuedReplies = 32;
+// Registration lines a client may cause per second; a client that registers in a loop would otherwise
+// fill the console and its log. The rest are counted and told in one line.
+constexpr uint32_t MaxRegistrationLinesPerSecond = 5;
 // When a tick is this late (the process was descheduled or stopped), the stream jumps to the current
 // tick instead of sending the missed ones in a burst.
 constexpr auto MaxTickLateness = std::chrono::milliseconds(100);
@@ -178,6 +184,7 @@ struct FKivamotCaptureServer::FImpl
         uint64_t BadQuatSamples = 0; // --bad-quat-every
         uint64_t SkippedTicks = 0;   // given up because the process fell far behind its clock
         uint64_t BacklogDrops = 0;   // frames not queued for a client that could not keep up
+        uint64_t ReplyDrops = 0;     // registration replies not queued for a client that did not read
         uint64_t Registrations = 0;
     } Counters;
 };
@@ -190,6 +197,7 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
         std::shared_ptr<const void> Owner; // keeps Bytes alive while it is written
         net::const_buffer Bytes;
         bool bPoseFrame = false;
+        bool bReply = false;
     };
 
     FClient(FImpl& InServer, tcp::socket Socket, uint64_t InId)
@@ -386,10 +394,48 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
                            Distance(Soles[0], Soles[1]), Distance(Soles[6], Soles[7]),
                            Registration.LeftFootVertexCount, Registration.RightFootVertexCount);
         }
-        Server.Say(Line);
+        SayRegistration(Line);
+        if (QueuedReplies >= MaxQueuedReplies)
+        {
+            ++Server.Counters.ReplyDrops;
+            return;
+        }
         auto Reply = std::make_shared<std::array<uint8_t, protocol::RegistrationReplyBytes>>(
             protocol::EncodeRegistrationReply({Registration.Id, static_cast<int32_t>(Status)}));
-        Send({Reply, net::buffer(*Reply), false});
+        ++QueuedReplies;
+        Send({Reply, net::buffer(*Reply), false, true});
+    }
+
+    // At most MaxRegistrationLinesPerSecond lines in each second from this client's first one shown;
+    // the count of the others comes with the next line after that second, or when the client leaves.
+    void SayRegistration(const std::string& Line)
+    {
+        const Clock::time_point Now = Clock::now();
+        if (Now - RegistrationWindowStart >= std::chrono::seconds(1))
+        {
+            SayUnshownRegistrations();
+            RegistrationWindowStart = Now;
+            RegistrationLinesInWindow = 0;
+        }
+        if (RegistrationLinesInWindow < MaxRegistrationLinesPerSecond)
+        {
+            ++RegistrationLinesInWindow;
+            Server.Say(Line);
+        }
+        else
+        {
+            ++UnshownRegistrations;
+        }
+    }
+
+    void SayUnshownRegistrations()
+    {
+        if (UnshownRegistrations > 0)
+        {
+            Server.Say(Format("%llu more registrations from client %llu not shown",
+                              static_cast<unsigned long long>(UnshownRegistrations), static_cast<unsigned long long>(Id)));
+            UnshownRegistrations = 0;
+        }
     }
 
     static bool IsFinite(const KivamotFloat3& P) { return std::isfinite(P.x) && std::isfinite(P.y) && std::isfinite(P.z); }
@@ -432,6 +478,10 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
                 {
                     ++Self->Server.Counters.FramesWritten;
                 }
+            }
+            if (Self->Queue.front().bReply)
+            {
+                --Self->QueuedReplies;
             }
             Self->Queue.pop_front();
             if (Error)
@@ -489,6 +539,7 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
         DropTimer.cancel();
         error_code Ignored;
         beast::get_lowest_layer(Ws).socket().close(Ignored);
+        SayUnshownRegistrations();
         if (bWelcomed)
         {
             --Server.Counters.Clients;
@@ -508,6 +559,10 @@ struct FKivamotCaptureServer::FImpl::FClient : std::enable_shared_from_this<FCli
     net::steady_timer DropTimer; // --disconnect-after
     std::deque<FOutgoing> Queue;
     size_t QueuedFrames = 0;
+    size_t QueuedReplies = 0;
+    Clock::time_point RegistrationWindowStart; // epoch: the first registration opens a window
+    uint32_t RegistrationLinesInWindow = 0;
+    uint64_t UnshownRegistrations = 0;
     // Pose frames taken into the queue: all of them reach the client unless its connection ends.
     uint64_t FramesSent = 0;
     bool bWriting = false;
@@ -667,12 +722,13 @@ void FKivamotCaptureServer::FImpl::ScheduleStatus()
 void FKivamotCaptureServer::FImpl::SayStatus() const
 {
     Say(Format("status: clients=%u rate=%uHz frames_sent=%llu dropped=%llu bad_quat=%llu skipped_ticks=%llu "
-               "backlog_drops=%llu registrations=%llu uptime=%.1fs frames_written=%llu",
+               "backlog_drops=%llu reply_drops=%llu registrations=%llu uptime=%.1fs frames_written=%llu",
                Counters.Clients, Config.RateHz, static_cast<unsigned long long>(Counters.SamplesSent),
                static_cast<unsigned long long>(Counters.SamplesDropped),
                static_cast<unsigned long long>(Counters.BadQuatSamples),
                static_cast<unsigned long long>(Counters.SkippedTicks),
                static_cast<unsigned long long>(Counters.BacklogDrops),
+               static_cast<unsigned long long>(Counters.ReplyDrops),
                static_cast<unsigned long long>(Counters.Registrations),
                std::chrono::duration<double>(Clock::now() - StreamStart).count(),
                static_cast<unsigned long long>(Counters.FramesWritten)));

@@ -24,6 +24,7 @@ extern "C" {
 #define KIVAMOT_WS_SDK_E_WRONG_THREAD (-11)    /* open called from inside an SDK callback */
 #define KIVAMOT_WS_SDK_E_NO_DATA (-12)         /* get_last_msg before any record arrived */
 #define KIVAMOT_WS_SDK_E_INTERNAL (-13)        /* out of memory */
+#define KIVAMOT_WS_SDK_E_QUEUE_FULL (-14)      /* too many messages wait to be sent: the application is not reading */
 
 /* Longest time open and open_with_host block: resolve, connect, WebSocket handshake and welcome. */
 #define KIVAMOT_WS_SDK_OPEN_TIMEOUT_MS 3000

@@ -197,9 +197,13 @@ void KivamotWsSdk::OnMessage(uint64_t ConnectionId, std::span<const uint8_t> Byt
 
 void KivamotWsSdk::OnPoseFrame(uint64_t ConnectionId, const protocol::FPoseFrame& Frame)
 {
-    if (ConnectionId == SequenceConnectionId && Frame.Sequence > PreviousSequence + 1)
+    // The peer picks the numbers, up to the last u64: the gap is taken only going forward, and the
+    // total stops at the top rather than wrapping, since counters only grow. Only this thread adds.
+    if (ConnectionId == SequenceConnectionId && Frame.Sequence > PreviousSequence)
     {
-        Counters.SequenceGaps += Frame.Sequence - PreviousSequence - 1;
+        const uint64_t Missing = Frame.Sequence - PreviousSequence - 1;
+        const uint64_t Total = Counters.SequenceGaps.load();
+        Counters.SequenceGaps.store(Missing > UINT64_MAX - Total ? UINT64_MAX : Total + Missing);
     }
     SequenceConnectionId = ConnectionId;
     PreviousSequence = Frame.Sequence;
@@ -435,6 +439,12 @@ KIVAMOT_WS_SDK_API int32_t kivamot_ws_sdk_calculate_foot_vertex(
         if (Result == KIVAMOT_WS_SDK_OK)
         {
             ++handle->Counters.RegistrationsSent;
+        }
+        else
+        {
+            // Never sent, so never answered: it must not push out one that may still be.
+            std::lock_guard Lock(handle->RegistrationMutex);
+            std::erase(handle->PendingRegistrations, Registration.Id);
         }
         return Result;
     });

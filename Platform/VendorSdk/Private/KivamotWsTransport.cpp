@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <deque>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace kivamot::sdk
@@ -40,6 +41,10 @@ constexpr auto IdleTimeout = std::chrono::seconds(5);
 constexpr auto CloseGrace = std::chrono::milliseconds(500);
 // How long Shutdown lets pending closes finish before it stops the I/O loop outright.
 constexpr auto ShutdownGrace = std::chrono::seconds(1);
+// Messages accepted by Send and not yet written. A peer that stops reading would otherwise let them
+// pile up without end; as many as the registrations the SDK remembers, since a reply to any older one
+// would not be matched anyway.
+constexpr size_t MaxQueuedMessages = 64;
 
 beast::string_view ToBeast(std::string_view Text)
 {
@@ -272,9 +277,17 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
             return FailOpen(KIVAMOT_WS_SDK_E_HANDSHAKE, "welcome: " + Error.message());
         }
         const auto Bytes = static_cast<const uint8_t*>(Buffer.data().data());
-        if (Ws.got_text() || !protocol::DecodeWelcome({Bytes, Buffer.size()}))
+        const std::optional<protocol::FWelcome> Welcome =
+            Ws.got_text() ? std::nullopt : protocol::DecodeWelcome({Bytes, Buffer.size()});
+        if (!Welcome)
         {
             return FailOpen(KIVAMOT_WS_SDK_E_HANDSHAKE, "welcome: not a welcome message");
+        }
+        if (Welcome->Revision != KIVAMOT_WS_SDK_PROTOCOL_REVISION || Welcome->RateHz == 0)
+        {
+            return FailOpen(KIVAMOT_WS_SDK_E_HANDSHAKE, "welcome: revision " + std::to_string(Welcome->Revision) +
+                                                            " at " + std::to_string(Welcome->RateHz) +
+                                                            " Hz is not a stream this SDK can follow");
         }
         {
             std::lock_guard Lock(Owner.Mutex);
@@ -398,6 +411,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
     {
         if (State != ESessionState::Open)
         {
+            --Queued;
             return;
         }
         WriteQueue.push_back(std::move(Bytes));
@@ -416,6 +430,7 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
             if (!Self->WriteQueue.empty())
             {
                 Self->WriteQueue.pop_front();
+                --Self->Queued;
             }
             if (Self->State == ESessionState::Closing)
             {
@@ -461,6 +476,9 @@ struct FKivamotWsTransport::FImpl::FSession : std::enable_shared_from_this<FSess
     websocket::response_type Response;
     beast::flat_buffer Buffer;
     std::deque<std::vector<uint8_t>> WriteQueue;
+    // Messages taken by Send and not yet written or dropped, counted from the caller's side because the
+    // posted ones are not in WriteQueue yet.
+    std::atomic<size_t> Queued{0};
     bool bWriting = false;
     uint64_t ConnectionId = 0;
     std::atomic<ESessionState> State{ESessionState::Opening};
@@ -544,6 +562,11 @@ int32_t FKivamotWsTransport::Send(std::vector<uint8_t> Bytes)
     if (!Session || Session->State != ESessionState::Open)
     {
         return KIVAMOT_WS_SDK_E_NOT_CONNECTED;
+    }
+    if (Session->Queued.fetch_add(1) >= MaxQueuedMessages)
+    {
+        --Session->Queued;
+        return KIVAMOT_WS_SDK_E_QUEUE_FULL;
     }
     net::post(Impl->Io, [Session, Bytes = std::move(Bytes)]() mutable { Session->Enqueue(std::move(Bytes)); });
     return KIVAMOT_WS_SDK_OK;

@@ -53,7 +53,8 @@ public:
     // network: the closing handshake finishes on the I/O thread. No OnConnectionLost for it.
     void Close();
 
-    // Queues one binary message on the open connection. KIVAMOT_WS_SDK_E_NOT_CONNECTED without one.
+    // Queues one binary message on the open connection. KIVAMOT_WS_SDK_E_NOT_CONNECTED without one,
+    // KIVAMOT_WS_SDK_E_QUEUE_FULL while too many earlier ones still wait to be written.
     int32_t Send(std::vector<uint8_t> Bytes);
 
     bool IsOpen() const;

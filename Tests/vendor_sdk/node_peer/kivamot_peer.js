@@ -23,8 +23,10 @@ function say(line) {
   process.stdout.write(line + '\n');
 }
 
-// Pose frame with contents a test can recompute from the sequence number alone.
-function poseFrame(sequence) {
+// Pose frame with contents a test can recompute from the sequence number alone. The sequence is a
+// BigInt, so that the whole u64 range reaches the wire exactly; the floats only need its rough size.
+function poseFrame(bigSequence) {
+  const sequence = Number(bigSequence);
   const frame = Buffer.alloc(POSE_FRAME_BYTES);
   frame.writeFloatLE(sequence + 0.25, 0);
   frame.writeFloatLE(-1.5, 4);
@@ -36,7 +38,7 @@ function poseFrame(sequence) {
     frame.writeFloatLE(sequence / 1000, at + 8);
     frame.writeFloatLE(1.0, at + 12);
   }
-  frame.writeBigUInt64LE(BigInt(sequence), 396);
+  frame.writeBigUInt64LE(bigSequence, 396);
   frame.writeDoubleLE(sequence * 0.5, 404);
   return frame;
 }
@@ -104,6 +106,8 @@ function runServer() {
   let replyToRegistrations = true;
   let refuseCode = 0;
   let welcome = true;
+  let welcomeRevision = 1n;
+  let welcomeRate = 60;
   let offerSubprotocol = true;
 
   const server = new WebSocketServer({
@@ -125,8 +129,8 @@ function runServer() {
         } else if (welcome) {
           const message = Buffer.alloc(16);
           message.write('WLCM', 0, 'latin1');
-          message.writeBigInt64LE(1n, 4);
-          message.writeUInt32LE(60, 12);
+          message.writeBigInt64LE(welcomeRevision, 4);
+          message.writeUInt32LE(welcomeRate, 12);
           socket.send(message);
         }
       } else if (text.startsWith('registration') && replyToRegistrations) {
@@ -139,9 +143,9 @@ function runServer() {
 
   // COMMANDS
   const commands = {
-    'send-pose': (socket, [sequence]) => [poseFrame(Number(sequence))],
+    'send-pose': (socket, [sequence]) => [poseFrame(BigInt(sequence))],
     'send-poses': (socket, [first, count]) =>
-      Array.from({ length: Number(count) }, (_, index) => poseFrame(Number(first) + index)),
+      Array.from({ length: Number(count) }, (_, index) => poseFrame(BigInt(first) + BigInt(index))),
     'send-bytes': (socket, [count]) => [Buffer.alloc(Number(count))],
     'send-text': (socket, words) => [words.join(' ')],
     'send-reply': (socket, [id, status]) => [registrationReply(Number(id), Number(status))],
@@ -151,13 +155,15 @@ function runServer() {
     'reply-registrations': (value) => { replyToRegistrations = value === 'on'; },
     'refuse': (value) => { refuseCode = Number(value); },
     'welcome': (value) => { welcome = value === 'on'; },
+    // welcome-with REVISION RATE: what the next welcome carries, whatever the protocol allows.
+    'welcome-with': (revision, rate) => { welcomeRevision = BigInt(revision); welcomeRate = Number(rate); },
     'subprotocol': (value) => { offerSubprotocol = value === 'on'; },
   };
 
   readline.createInterface({ input: process.stdin }).on('line', (line) => {
     const [name, ...args] = line.trim().split(/\s+/);
     if (settings[name]) {
-      settings[name](args[0]);
+      settings[name](...args);
       say(`ok ${line}`);
     } else if (commands[name]) {
       if (!client || client.readyState !== WebSocket.OPEN) {
@@ -171,6 +177,14 @@ function runServer() {
       });
     } else if (name === 'close' && client) {
       client.close(Number(args[0]), 'closed by the test peer');
+      say(`ok ${line}`);
+    } else if ((name === 'stop-reading' || name === 'resume-reading') && client) {
+      // A server that streams but never reads: the client's writes back up behind the TCP window.
+      if (name === 'stop-reading') {
+        client._socket.pause();
+      } else {
+        client._socket.resume();
+      }
       say(`ok ${line}`);
     } else if (name === 'terminate' && client) {
       client.terminate();
