@@ -10,3 +10,19 @@ enum class ETeleportType : uint8
     TeleportPhysics,
     ResetPhysics,
 };
+
+// What a world is for; the editor keeps one of each kind it runs in its world list.
+namespace EWorldType
+{
+enum Type
+{
+    None,
+    Game,
+    Editor,
+    PIE,
+    EditorPreview,
+    GamePreview,
+    GameRPC,
+    Inactive,
+};
+}
