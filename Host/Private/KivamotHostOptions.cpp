@@ -10,6 +10,7 @@ const char* const HostUsage =
     "       kivamot demo   [--out DIR] [--fps N] [--seconds S]\n"
     "       kivamot export-mapping --preset NAME OUT.json\n"
     "       kivamot export-a2t --preset NAME OUT.json\n"
+    "       kivamot editor --kivamot-test [--test-clock] [--fps N] [--seconds S]\n"
     "CHARACTER: [--character FILE.glb|FILE.gltf|mannequin] [--mapping FILE.json | --preset NAME] [--a2t FILE.json | --a2t-preset NAME]\n"
     "  without --character the built-in mannequin is driven; options written before the first --character\n"
     "  apply to every character that does not set its own.\n"
@@ -17,6 +18,9 @@ const char* const HostUsage =
     "  --fps       ticks per second (default 120)    --seconds  how long to run (drive: 10; demo: the clip)\n"
     "  --bvh       each character's driven motion as BVH (OUT_<character>.bvh when several)\n"
     "  --png       a contact sheet of the driven characters    --report  write the diagnostic report\n"
+    "  editor      runs the editor's scripted timeline (spawn, Play In Editor, disconnect, reconnect, port 7777,\n"
+    "              back to 7690) against the capture application on 7690 and prints its trace lines\n"
+    "              (--seconds: 90); --test-clock runs the engine's clock ten times faster than real time\n"
     "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n"
     "  A2T presets:  UE5_Manny_Quinn MMD_Standard VRoid_VRM Mixamo_APose (the mannequin's default is UE5_Manny_Quinn;\n"
     "                a character from a file is taken to be in T-pose unless it names one)\n";
@@ -89,12 +93,17 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     {
         Options.Command = EHostCommand::ExportA2T;
     }
+    else if (CommandName == "editor")
+    {
+        Options.Command = EHostCommand::Editor;
+    }
     else
     {
         return {std::nullopt, "unknown command '" + std::string(CommandName) + "'"};
     }
     const bool bExport = Options.Command == EHostCommand::ExportMapping || Options.Command == EHostCommand::ExportA2T;
     const bool bDrive = Options.Command == EHostCommand::Drive;
+    const bool bEditor = Options.Command == EHostCommand::Editor;
 
     FHostCharacterOptions Defaults;
     FHostCharacterOptions* Current = &Defaults;
@@ -105,6 +114,15 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         if (Name == "--help" || Name == "-h")
         {
             Options.bHelp = true;
+            continue;
+        }
+        if (Name == "--kivamot-test" || Name == "--test-clock")
+        {
+            if (!bEditor)
+            {
+                return {std::nullopt, std::string(Name) + " belongs to editor"};
+            }
+            (Name == "--kivamot-test" ? Options.bKivamotTest : Options.bTestClock) = true;
             continue;
         }
         if (Name == "--report")
@@ -247,6 +265,14 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     if (!Positional.empty())
     {
         return {std::nullopt, "unexpected argument '" + Positional.front() + "'"};
+    }
+    if (bEditor)
+    {
+        if (!Options.bKivamotTest)
+        {
+            return {std::nullopt, "editor needs --kivamot-test: the scripted timeline is all it runs"};
+        }
+        return {Options, {}};
     }
     if (Options.Characters.empty())
     {

@@ -15,6 +15,7 @@ enum class EHostCommand
     Demo,
     ExportMapping,
     ExportA2T,
+    Editor,
 };
 
 // One character to drive and how its graph is set up. Empty strings: the default.
@@ -40,6 +41,8 @@ struct FHostOptions
     std::string OutDir = "out";      // demo: where everything goes
     std::string ExportPreset;        // export-*: the preset to write
     std::string ExportPath;          // export-*: the file
+    bool bKivamotTest = false;       // editor: start the modules with -KivamotTest (the scripted UI driver)
+    bool bTestClock = false;         // editor: run on the engine's test clock, ten times faster than real time
     bool bHelp = false;
 };
 
