@@ -4,7 +4,9 @@
 #include "Animation/AnimInstanceProxy.h"
 #include "Animation/Skeleton.h"
 #include "Components/SkeletalMeshComponent.h"
+#if WITH_EDITOR
 #include "Editor.h"
+#endif
 #include "Engine/SkeletalMesh.h"
 #include "Rendering/SkeletalMeshModel.h"
 #include "Rendering/SkeletalMeshRenderData.h"
@@ -395,11 +397,13 @@ void DestroyEngine()
     check(IsInGameThread());
     if (GEngine)
     {
+#if WITH_EDITOR
         if (GEditor == GEngine)
         {
             GEditor->EndPlayMap();
             GEditor = nullptr;
         }
+#endif
         GEngine->MarkPendingKill();
         GEngine = nullptr;
     }
