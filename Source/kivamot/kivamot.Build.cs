@@ -15,6 +15,9 @@ public class kivamot : ModuleRules
 			"CoreUObject",
 			"Engine",
 			"kivamot_runtime",
+			// The pose node's editor class derives from the AnimGraph's skeletal control node.
+			"AnimGraph",
+			"BlueprintGraph",
 		});
 
 		PrivateDependencyModuleNames.AddRange(new string[]
@@ -28,8 +31,6 @@ public class kivamot : ModuleRules
 			"EditorStyle",
 			"LiveLink",
 			"LiveLinkInterface",
-			"AnimGraph",
-			"BlueprintGraph",
 			"Networking",
 		});
 	}

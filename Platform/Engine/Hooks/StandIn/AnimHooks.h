@@ -145,6 +145,9 @@ ENGINE_API TArray<FTransform> GetMannequinTPoseComponentSpace();
 // "/Game/Meshes/SKM_Body.SKM_Body"), so that LoadObject finds it by that path. The path must be new.
 ENGINE_API USkeletalMesh* MakeSkeletalMeshAsset(const FCharacterDesc& Desc, const FString& AssetPath);
 
+// Sets the pose the component shows (component space, one transform per mesh bone).
+ENGINE_API void SetComponentPose(USkeletalMeshComponent* Component, const TArray<FTransform>& ComponentSpacePose);
+
 // Creates GEngine (as a game or the editor has one) or removes it (as a commandlet runs).
 ENGINE_API void CreateEngine();
 ENGINE_API void DestroyEngine();

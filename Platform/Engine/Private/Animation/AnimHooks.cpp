@@ -41,6 +41,15 @@ struct FEngineStandInAccess
 
 namespace UE::StandIn
 {
+void SetComponentPose(USkeletalMeshComponent* Component, const TArray<FTransform>& ComponentSpacePose)
+{
+    check(Component && ComponentSpacePose.Num() == Component->GetNumBones());
+    FAnimInstanceProxyStandInAccess::SetComponentSpaceTransforms(*Component, ComponentSpacePose);
+}
+}
+
+namespace UE::StandIn
+{
 namespace
 {
 // Required mesh bones of a LOD: the named bones and their ancestors, sorted.

@@ -170,6 +170,18 @@ FTransform USkinnedMeshComponent::GetBoneTransform(int32 BoneIndex) const
     return ComponentSpaceTransformsArray[BoneIndex] * GetComponentTransform();
 }
 
+FVector USkinnedMeshComponent::GetBoneLocation(FName BoneName, EBoneSpaces::Type Space) const
+{
+    const int32 BoneIndex = GetBoneIndex(BoneName);
+    if (BoneIndex == INDEX_NONE)
+    {
+        return Space == EBoneSpaces::WorldSpace ? GetComponentLocation() : FVector::ZeroVector;
+    }
+    return Space == EBoneSpaces::WorldSpace ? GetBoneTransform(BoneIndex).GetLocation()
+                                            : (ComponentSpaceTransformsArray.IsValidIndex(BoneIndex) ? ComponentSpaceTransformsArray[BoneIndex].GetLocation()
+                                                                                                    : FVector::ZeroVector);
+}
+
 void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReinitPose)
 {
     Super::SetSkeletalMesh(NewMesh, bReinitPose);

@@ -153,6 +153,12 @@ UObject::UObject(const FObjectInitializer&) {}
 
 void UObject::PostInitProperties() {}
 
+bool UObject::Modify(bool bAlwaysMarkDirty)
+{
+    // No transaction is ever open here, so only the dirty flag can change.
+    return bAlwaysMarkDirty && MarkPackageDirty();
+}
+
 #if WITH_EDITOR
 void UObject::PreEditChange(FProperty*) {}
 

@@ -20,6 +20,8 @@ void Register(UObjectBase* Object);
 void Unregister(UObjectBase* Object);
 // The object called Name directly inside Outer (null: a top-level package), or null.
 UObjectBase* Find(const UObjectBase* Outer, FName Name);
+// The live object at that index of the table, or null (indices are never reused).
+UObjectBase* FindByIndex(int32 Index);
 // Every live object, in creation order.
 std::vector<UObjectBase*> Snapshot();
 

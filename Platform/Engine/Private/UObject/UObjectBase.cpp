@@ -91,6 +91,13 @@ UObjectBase* Find(const UObjectBase* Outer, FName Name)
     return It == T.ByName.end() ? nullptr : It->second;
 }
 
+UObjectBase* FindByIndex(int32 Index)
+{
+    std::lock_guard<std::recursive_mutex> Guard(Lock());
+    const std::vector<UObjectBase*>& Objects = Table().Objects;
+    return Index >= 0 && Index < static_cast<int32>(Objects.size()) ? Objects[Index] : nullptr;
+}
+
 std::vector<UObjectBase*> Snapshot()
 {
     std::lock_guard<std::recursive_mutex> Guard(Lock());

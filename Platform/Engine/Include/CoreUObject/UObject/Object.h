@@ -23,6 +23,11 @@ public:
     // Called once the constructor has run, for the class default object too.
     virtual void PostInitProperties();
 
+    // Announces a change about to be made to this object: the editor's undo buffer would record it
+    // (the stand-in has none) and, with bAlwaysMarkDirty, its package is marked dirty. True when
+    // the object was recorded or marked.
+    virtual bool Modify(bool bAlwaysMarkDirty = true);
+
 #if WITH_EDITOR
     // Called by the editor before and after it changes a property of this object.
     virtual void PreEditChange(FProperty* PropertyAboutToChange);

@@ -6,9 +6,15 @@
 #include "Containers/UnrealString.h"
 #include "UObject/UObjectBase.h"
 
+class FLinkerLoad;
+
 class COREUOBJECT_API UObjectBaseUtility : public UObjectBase
 {
 public:
+    // The loader of the package this object is loaded from; null for an object that was made in
+    // memory or whose load is complete.
+    FLinkerLoad* GetLinker() const;
+
     FString GetName() const { return GetFName().ToString(); }
     // "/Script/Module.ClassName" for a class; "<outer path>.<name>" for an object whose outer is a
     // package, "<outer path>:<name>" for a subobject of an object that lives in a package.

@@ -9,6 +9,15 @@
 
 class USkeletalMesh;
 
+namespace EBoneSpaces
+{
+enum Type
+{
+    WorldSpace,
+    ComponentSpace,
+};
+}
+
 // Game thread. As in 4.26, SkeletalMesh and PredictedLODLevel are public members.
 UCLASS(Abstract)
 class ENGINE_API USkinnedMeshComponent : public UMeshComponent
@@ -36,6 +45,9 @@ public:
     const TArray<FTransform>& GetComponentSpaceTransforms() const { return ComponentSpaceTransformsArray; }
     // A bone's world transform in the last finished pose.
     FTransform GetBoneTransform(int32 BoneIndex) const;
+    // The location of the bone of that name in the last finished pose; the component's location
+    // (world) or the origin (component space) when there is no such bone.
+    FVector GetBoneLocation(FName BoneName, EBoneSpaces::Type Space = EBoneSpaces::WorldSpace) const;
 
 protected:
     TArray<FTransform> ComponentSpaceTransformsArray;

@@ -26,3 +26,11 @@ enum Type
     Inactive,
 };
 }
+
+// The order primitives are drawn in: the foreground group draws over the world, unhidden by it.
+enum ESceneDepthPriorityGroup
+{
+    SDPG_World,
+    SDPG_Foreground,
+    SDPG_MAX,
+};
