@@ -6,6 +6,7 @@
 #include "Components/SkeletalMeshComponent.h"
 #include "Containers/Ticker.h"
 #include "Editor.h"
+#include "Engine/BlueprintGeneratedClass.h"
 #include "EngineTestHelpers.h"
 #include "Engine/SkeletalMesh.h"
 #include "Engine/World.h"
