@@ -14,6 +14,9 @@ class UAnimGraphNode_Base;
 class UBlueprint;
 class UClass;
 class UEdGraph;
+class UEdGraphNode;
+class USkeletalMeshComponent;
+class SWidget;
 class USkeleton;
 
 namespace UE::StandIn
@@ -56,6 +59,11 @@ private:
     int32 SphereDepth = 0;
 };
 
+// The drawing as the preview viewport's front view shows it (looking along -X at the Y-Z plane,
+// Y to the right, Z up), as a self-contained SVG page: Component's bones as thin grey lines under
+// the recorded spheres (circles of their radius) and lines, in their sRGB colours. Title names it.
+ENGINE_API FString RenderFrontViewSvg(const FRecordingDrawInterface& PDI, const USkeletalMeshComponent* Component, const FString& Title);
+
 // Makes the Animation Blueprint asset at AssetPath ("/Game/Characters/ABP_Hero") for Skeleton (may be
 // null), with one empty AnimGraph, as the editor's "new Animation Blueprint" does.
 ENGINE_API UAnimBlueprint* MakeAnimBlueprint(const FString& AssetPath, USkeleton* TargetSkeleton);
@@ -68,6 +76,10 @@ T* PlaceAnimGraphNode(UAnimBlueprint* Blueprint)
 {
     return static_cast<T*>(PlaceAnimGraphNode(Blueprint, T::StaticClass()));
 }
+
+// The node as the graph editor draws it: its full title over its visible input pins (each by its
+// property's display name), the output pose pin, and below, as the hover tooltip shows it, its tooltip.
+ENGINE_API TSharedRef<SWidget> MakeGraphNodeWidget(const UEdGraphNode* Node);
 
 // How many times the Blueprint was marked structurally modified.
 ENGINE_API int32 GetStructuralModificationCount(const UBlueprint* Blueprint);

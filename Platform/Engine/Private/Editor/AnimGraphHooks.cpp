@@ -250,3 +250,64 @@ FAnimNode_Base* FindPreviewNode(const USkeletalMeshComponent* Component, const U
     return It == ByComponent->second.end() ? nullptr : It->second;
 }
 }
+
+#include "EditorStyleSet.h"
+#include "Styling/CoreStyle.h"
+#include "Widgets/Layout/SBorder.h"
+#include "Widgets/SBoxPanel.h"
+#include "Widgets/Text/STextBlock.h"
+
+namespace UE::StandIn
+{
+TSharedRef<SWidget> MakeGraphNodeWidget(const UEdGraphNode* Node)
+{
+    check(Node);
+    const UAnimGraphNode_Base* AnimNode = Cast<UAnimGraphNode_Base>(Node);
+    const UScriptStruct* Struct = AnimNode ? AnimNode->GetFNodeType() : nullptr;
+    TSharedRef<SVerticalBox> Pins = SNew(SVerticalBox);
+    for (const UEdGraphPin* Pin : Node->Pins)
+    {
+        if (Pin->bHidden)
+        {
+            continue;
+        }
+        FString Label = Pin->PinName.ToString();
+#if WITH_EDITORONLY_DATA
+        if (const FProperty* Property = Struct ? Struct->FindPropertyByName(Pin->PinName) : nullptr)
+        {
+            Label = Property->GetDisplayNameText().ToString();
+        }
+#endif
+        const bool bInput = Pin->Direction == EGPD_Input;
+        Pins->AddSlot().AutoHeight().Padding(FMargin(6.f, 2.f)).HAlign(bInput ? HAlign_Left : HAlign_Right)
+            [SNew(STextBlock)
+                 .Text(FText::FromString(bInput ? TEXT("○ ") + Label : Label + TEXT(" ○")))
+                 .Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 9))
+                 .ColorAndOpacity(FSlateColor(FLinearColor(0.8f, 0.8f, 0.8f, 1.f)))];
+    }
+    return SNew(SVerticalBox)
+        + SVerticalBox::Slot().AutoHeight()
+              [SNew(SBorder)
+                   .BorderImage(FEditorStyle::GetBrush(TEXT("ToolPanel.DarkGroupBorder")))
+                   .Padding(FMargin(0.f))
+                       [SNew(SVerticalBox)
+                        + SVerticalBox::Slot().AutoHeight()
+                              [SNew(SBorder)
+                                   .BorderImage(FEditorStyle::GetBrush(TEXT("ToolPanel.GroupBorder")))
+                                   .BorderBackgroundColor(FSlateColor(FLinearColor(0.05f, 0.12f, 0.3f, 1.f)))
+                                   .Padding(FMargin(8.f, 4.f))
+                                       [SNew(STextBlock)
+                                            .Text(Node->GetNodeTitle(ENodeTitleType::FullTitle))
+                                            .Font(FCoreStyle::GetDefaultFontStyle(TEXT("Bold"), 10))
+                                            .ColorAndOpacity(FSlateColor(FLinearColor::White))]]
+                        + SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.f, 4.f))[Pins]]]
+        + SVerticalBox::Slot().AutoHeight().Padding(FMargin(0.f, 10.f, 0.f, 0.f))
+              [SNew(SBorder)
+                   .BorderImage(FEditorStyle::GetBrush(TEXT("ToolPanel.GroupBorder")))
+                   .Padding(FMargin(8.f))
+                       [SNew(STextBlock)
+                            .Text(Node->GetTooltipText())
+                            .Font(FCoreStyle::GetDefaultFontStyle(TEXT("Regular"), 9))
+                            .ColorAndOpacity(FSlateColor(FLinearColor(0.85f, 0.85f, 0.85f, 1.f)))]];
+}
+}
