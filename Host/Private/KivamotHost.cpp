@@ -20,6 +20,9 @@
 #include "CoreGlobals.h"
 #include "CoreMinimal.h"
 #include "Interfaces/IPluginManager.h"
+#include "Animation/AnimInstance.h"
+#include "Containers/Ticker.h"
+#include "HAL/PlatformTime.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
 #include "Misc/FileHelper.h"
@@ -29,6 +32,8 @@
 #include "StandIn/BlueprintHooks.h"
 #include "StandIn/DialogHooks.h"
 #include "StandIn/LiveLinkHooks.h"
+#include "StandIn/EditorHooks.h"
+#include "StandIn/EngineTestHooks.h"
 #include "StandIn/PathHooks.h"
 #include "StandIn/SlateHooks.h"
 #include "UObject/Class.h"
@@ -64,6 +69,13 @@ namespace
 constexpr int ExitFailed = 1;
 constexpr int ExitBadInput = 2;
 constexpr int DefaultDriveSeconds = 10;
+// The scripted timeline's last action fires after 85 s; a few more seconds show what it left behind.
+constexpr int DefaultEditorSeconds = 90;
+// Where the scripted timeline connects: it names the port itself.
+constexpr int EditorCapturePort = 7690;
+// How much faster than real time --test-clock runs the engine's clock: fast, yet slow enough for the
+// source's connection attempts (every 0.33 s of real time) to follow each action.
+constexpr double TestClockSpeedup = 10.0;
 // How long the demo waits for its capture application to listen.
 constexpr double CaptureStartSeconds = 10.0;
 
@@ -130,7 +142,15 @@ public:
         {
             Events.push_back(Line);
         }
+        else if (bEchoTrace)
+        {
+            std::fprintf(stdout, "%s\n", Line.c_str());
+            std::fflush(stdout);
+        }
     }
+
+    // Trace lines also go to standard output, as they are logged.
+    bool bEchoTrace = false;
 
     // Whether a line other than a trace line was logged that holds Text.
     bool Logged(const std::string& Text)
@@ -201,22 +221,38 @@ private:
 
 // The process as the editor runs it: the stand-in engine pointed at the build's staged project, the
 // Live Link client, and the plugin's modules loaded by the plugin manager phase by phase.
+// What kind of editor process the host plays.
+struct FHostEngineSetup
+{
+    // The editor's engine with its editor world (GEditor), rather than a game's engine.
+    bool bEditorEngine = false;
+    // The engine's clock frozen at start-up and moved by the host (UE::StandIn::SetTestClock).
+    bool bTestClock = false;
+    // -KivamotTest on the command line, and trace lines echoed to standard output.
+    bool bKivamotTest = false;
+};
+
 class FHostEngine
 {
 public:
-    FHostEngine(const fs::path& ProjectDir, const fs::path& LogPath) : Log(LogPath)
+    FHostEngine(const fs::path& ProjectDir, const fs::path& LogPath, const FHostEngineSetup& Setup = FHostEngineSetup()) : Log(LogPath)
     {
         if (!fs::exists(ProjectDir / "Plugins" / "kivamot" / "kivamot.uplugin"))
         {
             throw FBadInput{"the plugin is not staged in " + ProjectDir.string() + "/Plugins/kivamot: build the kivamot target"};
         }
         // The node's state changes reach the host through the plugin's trace lines.
-        FCommandLine::Set(TEXT("-KivamotTrace"));
+        FCommandLine::Set(Setup.bKivamotTest ? TEXT("-KivamotTrace -KivamotTest") : TEXT("-KivamotTrace"));
+        Log.bEchoTrace = Setup.bKivamotTest;
+        if (Setup.bTestClock)
+        {
+            UE::StandIn::SetTestClock(FPlatformTime::Seconds());
+        }
         GLog->SetConsoleEcho(false);
         GLog->AddOutputDevice(&Log);
         try
         {
-            Start(ProjectDir);
+            Start(ProjectDir, Setup.bEditorEngine);
         }
         catch (...)
         {
@@ -230,6 +266,7 @@ public:
     {
         FModuleManager::Get().UnloadModulesAtShutdown();
         UE::StandIn::DestroyEngine();
+        UE::StandIn::ClearTestClock();
         GLog->RemoveOutputDevice(&Log);
         GLog->SetConsoleEcho(true);
     }
@@ -237,12 +274,19 @@ public:
     FHostLog Log;
 
 private:
-    static void Start(const fs::path& ProjectDir)
+    static void Start(const fs::path& ProjectDir, bool bEditorEngine)
     {
         UE::StandIn::SetProjectDir(Wide(ProjectDir.string()));
         UE::StandIn::SetEngineDir(Wide((ProjectDir / "Engine").string()));
         IPluginManager::Get().RefreshPluginsList();
-        UE::StandIn::CreateEngine();
+        if (bEditorEngine)
+        {
+            UE::StandIn::CreateEditorEngine();
+        }
+        else
+        {
+            UE::StandIn::CreateEngine();
+        }
         if (!FModuleManager::Get().LoadModule(FName(TEXT("LiveLink"))))
         {
             throw FBadInput{"the engine's Live Link module did not load"};
@@ -1020,6 +1064,52 @@ int Demo(const FHostOptions& Options, const fs::path& ProjectDir, const fs::path
     return 0;
 }
 
+// The editor started with -KivamotTest: the scripted UI driver's timeline runs on the core ticker
+// while the level's mannequin, whose Body Pose node keeps the capture link up as it does in the
+// editor's viewport, is animated every frame. The trace lines go to standard output as they come.
+int Editor(const FHostOptions& Options, const fs::path& ProjectDir)
+{
+    if (!IsSomethingListening(EditorCapturePort))
+    {
+        throw FBadInput{"nothing is listening on 127.0.0.1:" + std::to_string(EditorCapturePort) +
+                        ", where the scripted timeline connects (start kivamot-capture-app first)"};
+    }
+    const double Seconds = Options.Seconds.value_or(DefaultEditorSeconds);
+    FHostEngineSetup Setup;
+    Setup.bEditorEngine = true;
+    Setup.bTestClock = Options.bTestClock;
+    Setup.bKivamotTest = Options.bKivamotTest;
+    FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-editor.log", Setup);
+
+    // The project's content the driver spawns, at the paths its settings name by default.
+    if (!UE::StandIn::MakeSkeletalMeshAsset(UE::StandIn::MakeMannequin(), TEXT("/Game/Characters/Mannequins/Meshes/SKM_Manny_Simple")) ||
+        !UE::StandIn::MakeBlueprintClass(UAnimInstance::StaticClass(), TEXT("/Game/新建文件夹/SK_Mannequin_AnimBlueprint")))
+    {
+        throw std::runtime_error("the scripted character's assets could not be made");
+    }
+    const std::unique_ptr<FHostCharacter> Level = MakeCharacter(FHostCharacterOptions{}, "mannequin");
+
+    const int64 Ticks = std::max<int64>(1, std::llround(Seconds * Options.Fps));
+    const float Delta = 1.f / static_cast<float>(Options.Fps);
+    const double RealSecondsPerTick = 1.0 / Options.Fps / (Options.bTestClock ? TestClockSpeedup : 1.0);
+    const auto Start = std::chrono::steady_clock::now();
+    for (int64 Tick = 0; Tick < Ticks; ++Tick)
+    {
+        std::this_thread::sleep_until(Start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                  std::chrono::duration<double>(static_cast<double>(Tick) * RealSecondsPerTick)));
+        if (Options.bTestClock)
+        {
+            UE::StandIn::AdvanceTestClock(Delta);
+        }
+        FApp::SetDeltaTime(Delta);
+        Level->Character->BeginParallelTick(Delta);
+        Level->Character->WaitForEvaluation();
+        FTicker::GetCoreTicker().Tick(Delta);
+        UE::StandIn::TickOnScreenDebugMessages(Delta);
+    }
+    return 0;
+}
+
 int ExportMapping(const FHostOptions& Options, const fs::path& ProjectDir)
 {
     FHostEngine Engine(ProjectDir, ProjectDir / "Saved" / "Logs" / "kivamot-host.log");
@@ -1300,6 +1390,8 @@ int main(int ArgCount, char** Args)
             return ExportA2T(Options, ProjectDir);
         case EHostCommand::Panel:
             return Panel(Options, ProjectDir);
+        case EHostCommand::Editor:
+            return Editor(Options, ProjectDir);
         }
     }
     catch (const FBadInput& Bad)

@@ -12,6 +12,7 @@ const char* const HostUsage =
     "       kivamot export-a2t --preset NAME OUT.json\n"
     "       kivamot export-a2t --character FILE.glb|FILE.gltf [--mapping FILE.json] OUT.json\n"
     "       kivamot panel  --html OUT.html [--port N] [--connect]\n"
+    "       kivamot editor --kivamot-test [--test-clock] [--fps N] [--seconds S]\n"
     "CHARACTER: [--character FILE.glb|FILE.gltf|mannequin] [--mapping FILE.json | --preset NAME] [--a2t FILE.json | --a2t-preset NAME]\n"
     "  without --character the built-in mannequin is driven; options written before the first --character\n"
     "  apply to every character that does not set its own.\n"
@@ -23,6 +24,9 @@ const char* const HostUsage =
     "              monotonic time, and a summary at the end (docs/reliability.md)\n"
     "  --png       a contact sheet of the driven characters    --report  write the diagnostic report\n"
     "  --html      panel: the control panel drawn as a page    --connect  panel: connect to --port first\n"
+    "  editor      runs the editor's scripted timeline (spawn, Play In Editor, disconnect, reconnect, port 7777,\n"
+    "              back to 7690) against the capture application on 7690 and prints its trace lines\n"
+    "              (--seconds: 90); --test-clock runs the engine's clock ten times faster than real time\n"
     "  bone presets: Unreal_Engine Mixamo Mixamo_Prefix MMD_Japanese VRM_Humanoid Kivamot_Standard\n"
     "  A2T presets:  UE5_Manny_Quinn MMD_Standard VRoid_VRM Mixamo_APose (the mannequin's default is UE5_Manny_Quinn;\n"
     "                a character from a file is taken to be in T-pose unless it names one)\n";
@@ -99,6 +103,10 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     {
         Options.Command = EHostCommand::Panel;
     }
+    else if (CommandName == "editor")
+    {
+        Options.Command = EHostCommand::Editor;
+    }
     else
     {
         return {std::nullopt, "unknown command '" + std::string(CommandName) + "'"};
@@ -106,6 +114,7 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
     const bool bExport = Options.Command == EHostCommand::ExportMapping || Options.Command == EHostCommand::ExportA2T;
     const bool bDrive = Options.Command == EHostCommand::Drive;
     const bool bPanel = Options.Command == EHostCommand::Panel;
+    const bool bEditor = Options.Command == EHostCommand::Editor;
 
     FHostCharacterOptions Defaults;
     FHostCharacterOptions* Current = &Defaults;
@@ -116,6 +125,15 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         if (Name == "--help" || Name == "-h")
         {
             Options.bHelp = true;
+            continue;
+        }
+        if (Name == "--kivamot-test" || Name == "--test-clock")
+        {
+            if (!bEditor)
+            {
+                return {std::nullopt, std::string(Name) + " belongs to editor"};
+            }
+            (Name == "--kivamot-test" ? Options.bKivamotTest : Options.bTestClock) = true;
             continue;
         }
         if (Name == "--report" || Name == "--control")
@@ -295,6 +313,14 @@ FHostOptionsResult ParseHostOptions(const std::vector<std::string_view>& Args)
         if (Options.HtmlOut.empty())
         {
             return {std::nullopt, "panel needs --html OUT.html"};
+        }
+        return {Options, {}};
+    }
+    if (bEditor)
+    {
+        if (!Options.bKivamotTest)
+        {
+            return {std::nullopt, "editor needs --kivamot-test: the scripted timeline is all it runs"};
         }
         return {Options, {}};
     }

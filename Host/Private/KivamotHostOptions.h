@@ -16,6 +16,7 @@ enum class EHostCommand
     ExportMapping,
     ExportA2T,
     Panel,
+    Editor,
 };
 
 // One character to drive and how its graph is set up. Empty strings: the default.
@@ -45,6 +46,8 @@ struct FHostOptions
     std::string HtmlOut;             // panel: the page
     bool bConnect = false;           // panel: click Connect before drawing
     bool bPortGiven = false;         // panel: --port was given, so it is typed into the panel
+    bool bKivamotTest = false;       // editor: start the modules with -KivamotTest (the scripted UI driver)
+    bool bTestClock = false;         // editor: run on the engine's test clock, ten times faster than real time
     bool bHelp = false;
 };
 

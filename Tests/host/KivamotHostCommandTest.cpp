@@ -349,6 +349,10 @@ TEST(KivamotHostCommand, BadInputGivesOneLineAndTheUsage)
         {"panel page in a missing folder", {"panel", "--html", (Scratch.Path / "absent" / "p.html").string()}, "no folder"},
         {"connect outside the panel", {"drive", "--connect"}, "--connect belongs to panel"},
         {"bad frame rate", {"drive", "--fps", "0"}, "--fps must be"},
+        {"editor without the switch", {"editor", "--test-clock"}, "editor needs --kivamot-test"},
+        {"editor switch on drive", {"drive", "--kivamot-test"}, "--kivamot-test belongs to editor"},
+        // The suite holds 7690, and the application above listens elsewhere.
+        {"editor without a capture application", {"editor", "--kivamot-test"}, "nothing is listening on 127.0.0.1:7690"},
     };
     uint16_t Port = 0;
     auto App = StartWalk(Port);
@@ -666,4 +670,100 @@ TEST(KivamotHostCommand, ControlMovesTheHostToAnotherPortAndSummarisesTheRun)
     EXPECT_EQ(Fields["frames_LIVE"] + Fields["frames_HOLD"] + Fields["frames_DROPOUT"] + Fields["frames_NO_SUBJECT"], 2 * Fields["ticks"]) << *Summary;
     EXPECT_GT(Fields["frames_LIVE"], 0u) << *Summary;
     EXPECT_GT(Fields["records_received"], 0u) << *Summary;
+}
+
+namespace
+{
+bool IsListening(uint16_t Port)
+{
+    const int Socket = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in Address{};
+    Address.sin_family = AF_INET;
+    Address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    Address.sin_port = htons(Port);
+    const bool bConnected = ::connect(Socket, reinterpret_cast<sockaddr*>(&Address), sizeof(Address)) == 0;
+    ::close(Socket);
+    return bConnected;
+}
+}
+
+// The editor started with -KivamotTest, on the test clock, against the capture application on 7690:
+// the driver's actions come at their times, and the application sees the link drop at the disconnect,
+// come back at the reconnect, drop for the bad port and come back by the fall-back to 7690, and the
+// restore to the port already in use opens nothing new.
+TEST(KivamotHostCommand, EditorRunsTheScriptedTimelineAgainstTheCaptureApplication)
+{
+    ASSERT_FALSE(IsListening(7777)) << "the timeline's bad port must have nobody listening";
+    auto App = FTestProcess::Start(kivamot::test::CaptureAppPath(), {"--port", "7690", "--motion", "walk"});
+    ASSERT_TRUE(App && App->WaitForPort() == std::optional<uint16_t>(7690)) << (App ? App->Output() : "cannot start the capture application");
+
+    constexpr int Fps = 60;
+    const FRun Run = RunHost({"editor", "--kivamot-test", "--test-clock", "--fps", std::to_string(Fps)});
+    ASSERT_EQ(Run.ExitCode, 0) << Run.Output;
+
+    // The driver's lines: the start, then one per action, each on the first half-second tick after its
+    // threshold.
+    const std::regex DriverLine(R"(^\[RTrace\] t=([0-9]+\.[0-9]{3}) (ui_driver_start|action=.*)$)");
+    std::vector<std::pair<double, std::string>> Driver;
+    for (const std::string& Line : Run.Lines)
+    {
+        std::smatch Match;
+        if (std::regex_match(Line, Match, DriverLine))
+        {
+            Driver.emplace_back(std::stod(Match[1].str()), Match[2].str());
+        }
+    }
+    const std::vector<std::pair<double, std::string>> Expected = {
+        {0.0, "ui_driver_start"},
+        {8.0, "action=spawn_actor world=1 mesh=1 anim=1 actor=1"},
+        {15.0, "action=start_pie"},
+        {35.0, "action=disconnect"},
+        {50.0, "action=connect_7690"},
+        {65.0, "action=connect_7777_badport"},
+        {85.0, "action=connect_7690_restore"},
+    };
+    ASSERT_EQ(Driver.size(), Expected.size()) << Run.Output;
+    for (size_t Index = 0; Index < Expected.size(); ++Index)
+    {
+        SCOPED_TRACE(Expected[Index].second);
+        EXPECT_EQ(Driver[Index].second, Expected[Index].second);
+        if (Index > 0)
+        {
+            const double Elapsed = Driver[Index].first - Driver[0].first;
+            EXPECT_GT(Elapsed, Expected[Index].first - 0.0005);
+            EXPECT_LE(Elapsed, Expected[Index].first + 0.5 + 1.0 / Fps + 0.0005);
+        }
+    }
+    // The runtime module's trace reads on the same clock: the reconnect opened 7690 again.
+    const auto At = [&](const std::string& Text) {
+        return std::find_if(Run.Lines.begin(), Run.Lines.end(), [&](const std::string& L) { return L.find(Text) != std::string::npos; });
+    };
+    EXPECT_NE(std::find_if(At("action=connect_7690"), Run.Lines.end(), [](const std::string& L) { return L.find("open_ok port=7690") != std::string::npos; }),
+              Run.Lines.end())
+        << Run.Output;
+
+    App->Signal(SIGTERM);
+    App->Wait();
+    ASSERT_TRUE(App->WaitForOutputEnd());
+    std::vector<std::string> Link;
+    for (const std::string& Line : App->Lines())
+    {
+        if (Line.find(" connected: ") != std::string::npos)
+        {
+            Link.push_back("connected");
+        }
+        else if (Line.find(" disconnected") != std::string::npos)
+        {
+            Link.push_back("disconnected");
+        }
+    }
+    const std::vector<std::string> ExpectedLink = {
+        "connected",    // the level's Body Pose node connects on 7690
+        "disconnected", // disconnect
+        "connected",    // connect_7690
+        "disconnected", // connect_7777_badport closes the link ...
+        "connected",    // ... and, refused on 7777, falls back to 7690
+        "disconnected", // the editor exits; connect_7690_restore kept the open link
+    };
+    EXPECT_EQ(Link, ExpectedLink) << App->Output();
 }

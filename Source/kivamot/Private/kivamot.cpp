@@ -2,6 +2,7 @@
 
 #include "kivamotCommands.h"
 #include "kivamotStyle.h"
+#include "kivamot_ui_driver.h"
 #include "kivamot_profiler.h"
 #include "kivamot_runtime.h"
 #include "kivamot_source.h"
@@ -15,6 +16,8 @@
 #include "ILiveLinkClient.h"
 #include "Interfaces/IPluginManager.h"
 #include "Misc/App.h"
+#include "Misc/CommandLine.h"
+#include "Misc/Parse.h"
 #include "Misc/Paths.h"
 #include "Modules/ModuleManager.h"
 #include "Styling/CoreStyle.h"
@@ -81,6 +84,17 @@ void FkivamotModule::StartupModule()
         {
             SdkLibraryHandle = FPlatformProcess::GetDllHandle(*LibraryPath);
         }
+    }
+
+    // -1 until the command line was asked; a restarted module does not ask again.
+    static int32 UiDriverRequested = -1;
+    if (UiDriverRequested < 0)
+    {
+        UiDriverRequested = FParse::Param(FCommandLine::Get(), TEXT("KivamotTest")) ? 1 : 0;
+    }
+    if (UiDriverRequested == 1)
+    {
+        StartKivamotUiDriver();
     }
 }
 

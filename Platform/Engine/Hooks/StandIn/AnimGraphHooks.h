@@ -83,6 +83,8 @@ ENGINE_API TSharedRef<SWidget> MakeGraphNodeWidget(const UEdGraphNode* Node);
 
 // How many times the Blueprint was marked structurally modified.
 ENGINE_API int32 GetStructuralModificationCount(const UBlueprint* Blueprint);
+// How many times FKismetEditorUtilities::CompileBlueprint compiled the Blueprint.
+ENGINE_API int32 GetCompileCount(const UBlueprint* Blueprint);
 
 // The user sets one property of an object in its details panel: PreEditChange, the value read from
 // text (the property's ImportText form), PostEditChangeProperty with that property. PropertyPath

@@ -140,6 +140,11 @@ ENGINE_API TArray<FTransform> GetMannequinTPose();
 // The same as component-space transforms.
 ENGINE_API TArray<FTransform> GetMannequinTPoseComponentSpace();
 
+// A skeletal mesh asset (and its skeleton) built from Desc, as the editor imports one into the content
+// folder: the mesh is the object AssetName in the package AssetPath ("/Game/Meshes/SKM_Body" makes
+// "/Game/Meshes/SKM_Body.SKM_Body"), so that LoadObject finds it by that path. The path must be new.
+ENGINE_API USkeletalMesh* MakeSkeletalMeshAsset(const FCharacterDesc& Desc, const FString& AssetPath);
+
 // Sets the pose the component shows (component space, one transform per mesh bone).
 ENGINE_API void SetComponentPose(USkeletalMeshComponent* Component, const TArray<FTransform>& ComponentSpacePose);
 

@@ -4,6 +4,9 @@
 #include "Animation/AnimInstanceProxy.h"
 #include "Animation/Skeleton.h"
 #include "Components/SkeletalMeshComponent.h"
+#if WITH_EDITOR
+#include "Editor.h"
+#endif
 #include "Engine/SkeletalMesh.h"
 #include "Rendering/SkeletalMeshModel.h"
 #include "Rendering/SkeletalMeshRenderData.h"
@@ -113,11 +116,16 @@ FBuiltSection BuildSection(const FReferenceSkeleton& RefSkeleton, const FCharact
 }
 }
 
-FStandInCharacter::FStandInCharacter(const FCharacterDesc& Desc)
+namespace
+{
+// The skeleton and mesh of a character, as objects in Outer (the mesh named MeshName, its skeleton
+// after it; NAME_None picks fresh names), and the LODs the character animates.
+void BuildSkeletalMesh(const FCharacterDesc& Desc, UObject* Outer, FName MeshName, USkeleton*& Skeleton, USkeletalMesh*& Mesh,
+                       TArray<FCharacterLOD>& LODs)
 {
     check(IsInGameThread());
-    Skeleton = NewObject<USkeleton>();
-    Mesh = NewObject<USkeletalMesh>();
+    Skeleton = NewObject<USkeleton>(Outer, MeshName.IsNone() ? FName() : FName(*(MeshName.ToString() + TEXT("_Skeleton"))));
+    Mesh = NewObject<USkeletalMesh>(Outer, MeshName);
     {
         FReferenceSkeletonModifier Modifier(Mesh->RefSkeleton, Skeleton);
         for (const FCharacterBone& Bone : Desc.Bones)
@@ -224,6 +232,12 @@ FStandInCharacter::FStandInCharacter(const FCharacterDesc& Desc)
 #endif
     }
 
+}
+}
+
+FStandInCharacter::FStandInCharacter(const FCharacterDesc& Desc)
+{
+    BuildSkeletalMesh(Desc, GetTransientPackage(), NAME_None, Skeleton, Mesh, LODs);
     Component = NewObject<USkeletalMeshComponent>();
     Component->SetComponentToWorld(Desc.ComponentToWorld);
     Component->SetSkeletalMesh(Mesh);
@@ -363,6 +377,21 @@ FTransform FStandInCharacter::GetLocalTransform(FName BoneName) const
     return LocalPose[Index];
 }
 
+USkeletalMesh* MakeSkeletalMeshAsset(const FCharacterDesc& Desc, const FString& AssetPath)
+{
+    int32 LastSlash = INDEX_NONE;
+    AssetPath.FindLastChar(TEXT('/'), LastSlash);
+    const FString AssetName = AssetPath.RightChop(LastSlash + 1);
+    check(AssetPath.StartsWith(TEXT("/")) && LastSlash > 0 && !AssetName.IsEmpty());
+    UPackage* Package = CreatePackage(*AssetPath);
+    check(!StaticFindObjectFast(nullptr, Package, FName(*AssetName)));
+    USkeleton* Skeleton = nullptr;
+    USkeletalMesh* Mesh = nullptr;
+    TArray<FCharacterLOD> LODs;
+    BuildSkeletalMesh(Desc, Package, FName(*AssetName), Skeleton, Mesh, LODs);
+    return Mesh;
+}
+
 void CreateEngine()
 {
     check(IsInGameThread());
@@ -377,6 +406,13 @@ void DestroyEngine()
     check(IsInGameThread());
     if (GEngine)
     {
+#if WITH_EDITOR
+        if (GEditor == GEngine)
+        {
+            GEditor->EndPlayMap();
+            GEditor = nullptr;
+        }
+#endif
         GEngine->MarkPendingKill();
         GEngine = nullptr;
     }

@@ -191,6 +191,49 @@ void USkeletalMeshComponent::SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReini
     {
         ComponentSpaceTransformsArray.SetNum(NewMesh->RefSkeleton.GetNum());
     }
+    if (bReinitPose && AnimClass)
+    {
+        InitAnimScriptInstance();
+    }
+}
+
+void USkeletalMeshComponent::SetAnimInstanceClass(UClass* NewClass)
+{
+    check(IsInGameThread());
+    if (!NewClass)
+    {
+        AnimClass = nullptr;
+        ClearAnimScriptInstance();
+        return;
+    }
+    check(NewClass->IsChildOf(UAnimInstance::StaticClass()));
+    if (NewClass != AnimClass)
+    {
+        AnimClass = NewClass;
+        InitAnimScriptInstance();
+    }
+}
+
+void USkeletalMeshComponent::ClearAnimScriptInstance()
+{
+    if (AnimScriptInstance)
+    {
+        AnimScriptInstance->MarkPendingKill();
+        AnimScriptInstance = nullptr;
+    }
+}
+
+void USkeletalMeshComponent::InitAnimScriptInstance()
+{
+    ClearAnimScriptInstance();
+    // As the engine: no instance without a mesh to animate; setting one later makes it.
+    if (!SkeletalMesh || !AnimClass)
+    {
+        return;
+    }
+    AnimScriptInstance = NewObject<UAnimInstance>(this, AnimClass);
+    AnimScriptInstance->InitializeAnimation();
+    RecalcRequiredBones(PredictedLODLevel);
 }
 
 void USkeletalMeshComponent::RecalcRequiredBones(int32 LODIndex)

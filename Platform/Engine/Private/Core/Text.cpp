@@ -6,6 +6,8 @@
 struct FText::FData
 {
     FString Display;
+    // A localisable literal's source (Display is its translation); empty otherwise.
+    FString Source;
     FString Namespace;
     FString Key;
     bool bLocalizable = false;
@@ -119,10 +121,16 @@ FText FText::AsCultureInvariant(const FString& String)
     return FText(FDataPtr(D));
 }
 
+namespace UE::StandIn
+{
+FString LocalizedDisplayString(const FString& Namespace, const FString& Key, const FString& Source);
+}
+
 FText FText::AsLocalizable(const FString& Namespace, const FString& Key, const FString& Source)
 {
     auto D = MakeShared<FData, ESPMode::ThreadSafe>();
-    D->Display = Source;
+    D->Display = UE::StandIn::LocalizedDisplayString(Namespace, Key, Source);
+    D->Source = Source;
     D->Namespace = Namespace;
     D->Key = Key;
     D->bLocalizable = true;
@@ -290,7 +298,7 @@ FText FText::ToUpper() const { return FromString(Data->Display.ToUpper()); }
 FText FText::ToLower() const { return FromString(Data->Display.ToLower()); }
 const FString* FText::GetNamespace() const { return Data->bLocalizable ? &Data->Namespace : nullptr; }
 const FString* FText::GetKey() const { return Data->bLocalizable ? &Data->Key : nullptr; }
-const FString& FText::GetSourceString() const { return Data->Display; }
+const FString& FText::GetSourceString() const { return Data->bLocalizable ? Data->Source : Data->Display; }
 
 TOptional<FString> FTextInspector::GetNamespace(const FText& Text)
 {

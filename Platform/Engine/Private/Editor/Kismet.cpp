@@ -80,6 +80,12 @@ std::mutex& ModificationMutex()
     static std::mutex Mutex;
     return Mutex;
 }
+std::unordered_map<const UBlueprint*, int32>& Compilations()
+{
+    static std::unordered_map<const UBlueprint*, int32> Counts;
+    return Counts;
+}
+
 std::unordered_map<const UBlueprint*, int32>& StructuralModifications()
 {
     static std::unordered_map<const UBlueprint*, int32> Counts;
@@ -126,6 +132,10 @@ UBlueprint* FBlueprintEditorUtils::FindBlueprintForNodeChecked(const UEdGraphNod
 void FKismetEditorUtilities::CompileBlueprint(UBlueprint* BlueprintObj, EBlueprintCompileOptions CompileFlags, FCompilerResultsLog* pResults)
 {
     check(BlueprintObj);
+    {
+        std::lock_guard<std::mutex> Guard(ModificationMutex());
+        ++Compilations()[BlueprintObj];
+    }
     FCompilerResultsLog LocalLog;
     FCompilerResultsLog& Results = pResults ? *pResults : LocalLog;
     const int32 FirstMessage = Results.Messages.Num();
@@ -183,5 +193,12 @@ int32 GetStructuralModificationCount(const UBlueprint* Blueprint)
     std::lock_guard<std::mutex> Guard(ModificationMutex());
     const auto It = StructuralModifications().find(Blueprint);
     return It == StructuralModifications().end() ? 0 : It->second;
+}
+
+int32 GetCompileCount(const UBlueprint* Blueprint)
+{
+    std::lock_guard<std::mutex> Guard(ModificationMutex());
+    const auto It = Compilations().find(Blueprint);
+    return It == Compilations().end() ? 0 : It->second;
 }
 }

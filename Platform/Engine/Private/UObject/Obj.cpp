@@ -402,4 +402,19 @@ TArray<UObject*> GetObjectsOfClass(const UClass* Class)
     }
     return Result;
 }
+
+TArray<UObject*> GetObjectsOfClass(const UClass* Class, bool bIncludeDerivedClasses, EObjectFlags ExclusionFlags,
+                                   EInternalObjectFlags InternalExclusionFlags)
+{
+    TArray<UObject*> Result;
+    for (UObject* Object : GetObjectsOfClass(Class))
+    {
+        if ((bIncludeDerivedClasses || Object->GetClass() == Class) && !Object->HasAnyFlags(ExclusionFlags) &&
+            !Object->HasAnyInternalFlags(InternalExclusionFlags))
+        {
+            Result.Add(Object);
+        }
+    }
+    return Result;
+}
 }

@@ -20,6 +20,12 @@ public:
 
     // Takes ownership of Item, which must come from new.
     int32 Add(T* Item) { return Pointers.Add(Item); }
+    // Deletes the element there.
+    void RemoveAt(int32 Index)
+    {
+        delete Pointers[Index];
+        Pointers.RemoveAt(Index);
+    }
     void Empty()
     {
         for (int32 Index = 0; Index < Pointers.Num(); ++Index)

@@ -86,6 +86,7 @@ public:
     template <typename FunctorType, typename... VarTypes>
     void BindLambda(FunctorType&& Functor, VarTypes... Vars)
     {
+        Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
         Func = [F = std::decay_t<FunctorType>(static_cast<FunctorType&&>(Functor)), Vars...](ParamTypes... Params) mutable
             -> RetValType { return F(static_cast<ParamTypes&&>(Params)..., Vars...); };
         Alive = nullptr;
@@ -94,6 +95,7 @@ public:
     template <typename... VarTypes>
     void BindStatic(RetValType (*StaticFunc)(ParamTypes..., VarTypes...), VarTypes... Vars)
     {
+        Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
         Func = [StaticFunc, Vars...](ParamTypes... Params) -> RetValType {
             return StaticFunc(static_cast<ParamTypes&&>(Params)..., Vars...);
         };
@@ -103,6 +105,7 @@ public:
     template <typename UserClass, typename MethodType, typename... VarTypes>
     void BindRaw(UserClass* Object, MethodType Method, VarTypes... Vars)
     {
+        Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
         Func = [Object, Method, Vars...](ParamTypes... Params) -> RetValType {
             return (Object->*Method)(static_cast<ParamTypes&&>(Params)..., Vars...);
         };
@@ -122,6 +125,7 @@ public:
     template <typename UserClass, ESPMode Mode, typename MethodType, typename... VarTypes>
     void BindSP(const TSharedRef<UserClass, Mode>& Object, MethodType Method, VarTypes... Vars)
     {
+        Handle = FDelegateHandle(FDelegateHandle::GenerateNewHandle);
         const TWeakPtr<UserClass, Mode> Weak(Object);
         Func = [Weak, Method, Vars...](ParamTypes... Params) -> RetValType {
             const TSharedPtr<UserClass, Mode> Pinned = Weak.Pin();
@@ -140,9 +144,12 @@ public:
     }
 
     bool IsBound() const { return static_cast<bool>(Func) && (!Alive || Alive()); }
+    // Names this binding; a copy of the delegate shares it, binding anew changes it.
+    FDelegateHandle GetHandle() const { return Handle; }
     bool IsBoundToObject(const void* Object) const { return IsBound() && Owner == Object; }
     void Unbind()
     {
+        Handle.Reset();
         Func = nullptr;
         Alive = nullptr;
         Owner = nullptr;
@@ -170,6 +177,7 @@ private:
     std::function<RetValType(ParamTypes...)> Func;
     std::function<bool()> Alive;
     const void* Owner = nullptr;
+    FDelegateHandle Handle;
 };
 
 template <typename FuncType>

@@ -8,14 +8,24 @@ namespace UE::StandIn
 {
 // A snapshot of the live objects that are a Class (class default objects too).
 COREUOBJECT_API TArray<UObject*> GetObjectsOfClass(const UClass* Class);
+// The same, without objects that have any of ExclusionFlags or InternalExclusionFlags, and with
+// only objects of exactly Class unless bIncludeDerivedClasses.
+COREUOBJECT_API TArray<UObject*> GetObjectsOfClass(const UClass* Class, bool bIncludeDerivedClasses, EObjectFlags ExclusionFlags,
+                                                   EInternalObjectFlags InternalExclusionFlags);
 }
 
-// Iterates over a snapshot taken at construction: objects created meanwhile are not visited.
+// Iterates over a snapshot taken at construction: objects created meanwhile are not visited. As in the
+// engine, class default objects are left out by default, while archetypes and objects pending
+// destruction are visited: callers that must not touch them filter them out.
 template <class T>
 class TObjectIterator
 {
 public:
-    TObjectIterator() : Objects(UE::StandIn::GetObjectsOfClass(T::StaticClass())) {}
+    explicit TObjectIterator(EObjectFlags AdditionalExclusionFlags = RF_ClassDefaultObject, bool bIncludeDerivedClasses = true,
+                             EInternalObjectFlags InInternalExclusionFlags = EInternalObjectFlags::None)
+        : Objects(UE::StandIn::GetObjectsOfClass(T::StaticClass(), bIncludeDerivedClasses, AdditionalExclusionFlags, InInternalExclusionFlags))
+    {
+    }
 
     explicit operator bool() const { return Index < Objects.Num(); }
     bool operator!() const { return !static_cast<bool>(*this); }

@@ -27,9 +27,21 @@ public:
     // False when the mesh or the LOD changed since RequiredBones was computed.
     bool bRequiredBonesUpToDate = false;
 
+    // The animation Blueprint class an instance is made of once the component has a mesh.
+    UPROPERTY(EditAnywhere, Category = "Animation")
+    UClass* AnimClass = nullptr;
+
     UAnimInstance* GetAnimInstance() const { return AnimScriptInstance; }
+    // With bReinitPose, an animation class already set gets a new instance for the new mesh.
     void SetSkeletalMesh(USkeletalMesh* NewMesh, bool bReinitPose = true) override;
+    // Replaces the animation instance with one of NewClass (a UAnimInstance subclass), made now when
+    // the component has a mesh, else when it gets one. Null removes the instance and the class.
+    void SetAnimInstanceClass(UClass* NewClass);
     // Computes RequiredBones for the LOD and hands them to the animation instance, whose graph then
     // caches bones at its next update.
     void RecalcRequiredBones(int32 LODIndex);
+
+private:
+    void InitAnimScriptInstance();
+    void ClearAnimScriptInstance();
 };

@@ -1,8 +1,10 @@
 // Stand-in for the engine's Engine/Engine.h: UEngine and the global GEngine, here for the
-// on-screen debug messages.
+// on-screen debug messages and the list of worlds the engine runs.
 #pragma once
 
+#include "Containers/IndirectArray.h"
 #include "CoreMinimal.h"
+#include "Engine/EngineTypes.h"
 #include "UObject/Object.h"
 #include "UObject/ObjectMacros.h"
 
@@ -19,6 +21,23 @@ struct FScreenMessageString
     float TimeToDisplay = 0.f;
     float CurrentTimeDisplayed = 0.f;
     FVector2D TextScale;
+};
+
+class UWorld;
+
+// One world the engine runs and what kind it is (the editor's level, a Play-In-Editor copy, ...).
+struct ENGINE_API FWorldContext
+{
+    EWorldType::Type WorldType = EWorldType::None;
+    FName ContextHandle;
+    // For a Play-In-Editor world: its instance number; -1 otherwise.
+    int32 PIEInstance = -1;
+
+    UWorld* World() const { return ThisCurrentWorld; }
+    void SetCurrentWorld(UWorld* World) { ThisCurrentWorld = World; }
+
+private:
+    UWorld* ThisCurrentWorld = nullptr;
 };
 
 // The running engine. Null in a commandlet or a program without one. Game thread only: nothing
@@ -38,6 +57,14 @@ public:
     bool OnScreenDebugMessageExists(uint64 Key);
     void RemoveOnScreenDebugMessage(uint64 Key);
     void ClearOnScreenDebugMessages();
+
+    const TIndirectArray<FWorldContext>& GetWorldContexts() const { return WorldList; }
+    // Adds an empty context of that type; the engine owns it until DestroyWorldContext.
+    FWorldContext& CreateNewWorldContext(EWorldType::Type WorldType);
+    void DestroyWorldContext(UWorld* InWorld);
+
+protected:
+    TIndirectArray<FWorldContext> WorldList;
 
 private:
     friend struct FEngineStandInAccess;

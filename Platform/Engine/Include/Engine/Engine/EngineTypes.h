@@ -11,6 +11,22 @@ enum class ETeleportType : uint8
     ResetPhysics,
 };
 
+// What a world is for; the editor keeps one of each kind it runs in its world list.
+namespace EWorldType
+{
+enum Type
+{
+    None,
+    Game,
+    Editor,
+    PIE,
+    EditorPreview,
+    GamePreview,
+    GameRPC,
+    Inactive,
+};
+}
+
 // The order primitives are drawn in: the foreground group draws over the world, unhidden by it.
 enum ESceneDepthPriorityGroup
 {
