@@ -1316,7 +1316,9 @@ int Panel(const FHostOptions& Options, const fs::path& ProjectDir)
         auto Draw = [&Tab] { return UE::StandIn::DrawWidget(Tab.ToSharedRef()); };
         if (Options.bPortGiven)
         {
-            const TArray<const UE::StandIn::FDrawnWidget*> Boxes = UE::StandIn::FindAllByRole(Draw(), TEXT("number"));
+            // The drawing owns the widgets found in it: it must outlive their use.
+            const UE::StandIn::FDrawnWidget Drawn = Draw();
+            const TArray<const UE::StandIn::FDrawnWidget*> Boxes = UE::StandIn::FindAllByRole(Drawn, TEXT("number"));
             if (Boxes.Num() != 1 || !UE::StandIn::TypeInto(*Boxes[0], FString::FromInt(Options.Port)))
             {
                 throw std::runtime_error("cannot type the port into the control panel");

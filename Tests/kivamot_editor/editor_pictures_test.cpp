@@ -2,64 +2,20 @@
 // asset's details panels with their button rows, the Body Pose node with its title and tooltip, and
 // its bone highlight on the mannequin's front view.
 #include "EditorFixture.h"
+#include "HeadlessChromium.h"
 
 #include "StandIn/DetailsHooks.h"
 #include "StandIn/SlateHooks.h"
 #include "Misc/FileHelper.h"
 #include "UObject/Package.h"
 
-#include <array>
-#include <cstdio>
-#include <cstring>
 #include <filesystem>
-#include <unistd.h>
+
+using namespace kivamot::test;
 
 namespace
 {
 const std::filesystem::path ScreenshotDir = KIVAMOT_SCREENSHOT_DIR;
-
-int RunCommand(const std::string& Command, std::string& Output)
-{
-    Output.clear();
-    FILE* Pipe = popen(Command.c_str(), "r");
-    if (!Pipe)
-    {
-        return -1;
-    }
-    std::array<char, 4096> Buffer{};
-    size_t Read = 0;
-    while ((Read = fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0)
-    {
-        Output.append(Buffer.data(), Read);
-    }
-    const int Status = pclose(Pipe);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-std::string Chromium(const std::string& Arguments)
-{
-    // Root has no sandbox; the machine has no GPU. The timeout only matters when something is broken.
-    return "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --disable-dev-shm-usage --user-data-dir=" +
-           (std::filesystem::temp_directory_path() / ("kivamot_editor_chromium_" + std::to_string(getpid()))).string() + " " + Arguments + " 2>/dev/null";
-}
-
-std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& Png)
-{
-    FILE* In = fopen(Png.c_str(), "rb");
-    unsigned char Header[24] = {};
-    const size_t Read = In ? fread(Header, 1, sizeof(Header), In) : 0;
-    if (In)
-    {
-        fclose(In);
-    }
-    const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (Read != sizeof(Header) || std::memcmp(Header, Signature, 8) != 0)
-    {
-        return {0, 0};
-    }
-    const auto Be32 = [&Header](int At) { return uint32_t(Header[At]) << 24 | uint32_t(Header[At + 1]) << 16 | uint32_t(Header[At + 2]) << 8 | Header[At + 3]; };
-    return {Be32(16), Be32(20)};
-}
 
 size_t Count(const std::string& Text, const std::string& Needle)
 {
@@ -79,7 +35,7 @@ protected:
     {
         FEditorFixture::SetUp();
         std::string Ignored;
-        if (RunCommand(Chromium("--dump-dom about:blank"), Ignored) != 0)
+        if (RunCommand(ChromiumCommand("--dump-dom about:blank"), Ignored) != 0)
         {
             GTEST_SKIP() << "Chromium cannot start on this machine (install the Debian package chromium)";
         }
@@ -95,7 +51,7 @@ protected:
         std::filesystem::remove(Png);
         EXPECT_TRUE(FFileHelper::SaveStringToFile(Text, UTF8_TO_TCHAR(Page.c_str()), FFileHelper::EEncodingOptions::ForceUTF8WithoutBOM));
         std::string Output;
-        EXPECT_EQ(RunCommand(Chromium("--window-size=" + std::to_string(Width) + "," + std::to_string(Height) + " --screenshot=" + Png.string() +
+        EXPECT_EQ(RunCommand(ChromiumCommand("--window-size=" + std::to_string(Width) + "," + std::to_string(Height) + " --screenshot=" + Png.string() +
                                       " file://" + Page.string()),
                              Output),
                   0);
@@ -103,7 +59,7 @@ protected:
         // A blank or failed page compresses to almost nothing.
         EXPECT_GT(std::filesystem::exists(Png) ? std::filesystem::file_size(Png) : 0, 4000u) << Png;
         std::string Dom;
-        EXPECT_EQ(RunCommand(Chromium("--dump-dom file://" + Page.string()), Dom), 0);
+        EXPECT_EQ(RunCommand(ChromiumCommand("--dump-dom file://" + Page.string()), Dom), 0);
         return Dom;
     }
 };

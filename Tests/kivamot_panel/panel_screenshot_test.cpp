@@ -1,62 +1,20 @@
 // The control panel's page as headless Chromium shows it: drawn from the live panel, loaded by the
 // browser, and saved as the screenshots the README points at.
 #include "PanelFixture.h"
+#include "HeadlessChromium.h"
 
 #include "kivamot_source.h"
 
-#include <array>
-#include <cstring>
-#include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <filesystem>
+
+
+using namespace kivamot::test;
 
 namespace
 {
 const std::filesystem::path ScreenshotDir = KIVAMOT_SCREENSHOT_DIR;
 constexpr int PageWidth = 780;
 constexpr int PageHeight = 760;
-
-// Runs Command, returns its exit code and what it wrote to stdout.
-int RunCommand(const std::string& Command, std::string& Output)
-{
-    Output.clear();
-    FILE* Pipe = popen(Command.c_str(), "r");
-    if (!Pipe)
-    {
-        return -1;
-    }
-    std::array<char, 4096> Buffer{};
-    size_t Read = 0;
-    while ((Read = fread(Buffer.data(), 1, Buffer.size(), Pipe)) > 0)
-    {
-        Output.append(Buffer.data(), Read);
-    }
-    const int Status = pclose(Pipe);
-    return WIFEXITED(Status) ? WEXITSTATUS(Status) : -1;
-}
-
-std::string Chromium(const std::string& Arguments)
-{
-    // Root has no sandbox; the machine has no GPU. The timeout only matters when something is broken.
-    return "timeout 120 chromium --headless --no-sandbox --disable-gpu --hide-scrollbars --disable-dev-shm-usage "
-           "--user-data-dir=" + (std::filesystem::temp_directory_path() / "kivamot_chromium_profile").string() + " " + Arguments +
-           " 2>/dev/null";
-}
-
-// Width and height from a PNG's header; 0 x 0 when the file is not a PNG.
-std::pair<uint32_t, uint32_t> PngSize(const std::filesystem::path& Png)
-{
-    std::ifstream In(Png, std::ios::binary);
-    unsigned char Header[24] = {};
-    In.read(reinterpret_cast<char*>(Header), sizeof(Header));
-    const unsigned char Signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (!In || std::memcmp(Header, Signature, 8) != 0)
-    {
-        return {0, 0};
-    }
-    const auto Be32 = [&Header](int At) { return uint32_t(Header[At]) << 24 | uint32_t(Header[At + 1]) << 16 | uint32_t(Header[At + 2]) << 8 | Header[At + 3]; };
-    return {Be32(16), Be32(20)};
-}
 }
 
 class FPanelScreenshotTest : public FPanelFixture
@@ -66,7 +24,7 @@ protected:
     {
         FPanelFixture::SetUp();
         std::string Ignored;
-        if (RunCommand(Chromium("--dump-dom about:blank"), Ignored) != 0)
+        if (RunCommand(ChromiumCommand("--dump-dom about:blank"), Ignored) != 0)
         {
             GTEST_SKIP() << "Chromium cannot start on this machine (install the Debian package chromium)";
         }
@@ -84,7 +42,7 @@ protected:
         EXPECT_TRUE(Tab.IsValid());
         EXPECT_TRUE(UE::StandIn::WriteHtmlPage(Tab.ToSharedRef(), TEXT("Kivamot Control Panel"), UTF8_TO_TCHAR(Html.c_str())));
         std::string Output;
-        EXPECT_EQ(RunCommand(Chromium("--window-size=" + std::to_string(PageWidth) + "," + std::to_string(PageHeight) + " --screenshot=" + Png.string() +
+        EXPECT_EQ(RunCommand(ChromiumCommand("--window-size=" + std::to_string(PageWidth) + "," + std::to_string(PageHeight) + " --screenshot=" + Png.string() +
                                " file://" + Html.string()),
                       Output),
                   0);
@@ -92,7 +50,7 @@ protected:
         // A blank or failed page compresses to almost nothing.
         EXPECT_GT(std::filesystem::exists(Png) ? std::filesystem::file_size(Png) : 0, 20000u) << Png;
         std::string Dom;
-        EXPECT_EQ(RunCommand(Chromium("--dump-dom file://" + Html.string()), Dom), 0);
+        EXPECT_EQ(RunCommand(ChromiumCommand("--dump-dom file://" + Html.string()), Dom), 0);
         return Dom;
     }
 };

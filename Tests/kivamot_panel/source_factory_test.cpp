@@ -110,15 +110,23 @@ TEST_F(FSourceFactoryTest, CreationPanelTakesPortZeroTypedOrDragged)
     TSharedPtr<SWidget> Panel = Factory->BuildCreationPanel(ULiveLinkSourceFactory::FOnLiveLinkSourceCreated::CreateLambda(
         [&Ports](TSharedPtr<ILiveLinkSource> Source, FString) { Ports.Add(FKivamotSource::GetInstance()->GetPort()); }));
     ASSERT_TRUE(Panel.IsValid());
-    const auto Box = [&Panel] { return UE::StandIn::FindAllByRole(UE::StandIn::DrawWidget(Panel.ToSharedRef()), TEXT("number")); };
+    // Draws the panel afresh and hands its number box to Use; the drawing owns what is found in it, so
+    // it must outlive the use.
+    const auto WithBox = [&Panel](const auto& Use) {
+        const UE::StandIn::FDrawnWidget Drawn = UE::StandIn::DrawWidget(Panel.ToSharedRef());
+        const TArray<const UE::StandIn::FDrawnWidget*> Boxes = UE::StandIn::FindAllByRole(Drawn, TEXT("number"));
+        return Boxes.Num() > 0 && Use(*Boxes[0]);
+    };
+    const auto Type = [](const FString& Text) { return [Text](const UE::StandIn::FDrawnWidget& Box) { return UE::StandIn::TypeInto(Box, Text); }; };
+    const auto Drag = [](float Pixels) { return [Pixels](const UE::StandIn::FDrawnWidget& Box) { return UE::StandIn::DragNumber(Box, Pixels); }; };
 
     UE::StandIn::SetRunningCommandlet(true); // sources without connection threads: only their ports matter here
-    ASSERT_TRUE(UE::StandIn::TypeInto(*Box()[0], TEXT("0")));
+    ASSERT_TRUE(WithBox(Type(TEXT("0"))));
     ASSERT_TRUE(UE::StandIn::Click(UE::StandIn::DrawWidget(Panel.ToSharedRef()), TEXT("Connect")));
-    ASSERT_TRUE(UE::StandIn::TypeInto(*Box()[0], TEXT("5")));
-    ASSERT_TRUE(UE::StandIn::DragNumber(*Box()[0], -20.f));
+    ASSERT_TRUE(WithBox(Type(TEXT("5"))));
+    ASSERT_TRUE(WithBox(Drag(-20.f)));
     ASSERT_TRUE(UE::StandIn::Click(UE::StandIn::DrawWidget(Panel.ToSharedRef()), TEXT("Connect")));
-    ASSERT_TRUE(UE::StandIn::DragNumber(*Box()[0], 70000.f));
+    ASSERT_TRUE(WithBox(Drag(70000.f)));
     ASSERT_TRUE(UE::StandIn::Click(UE::StandIn::DrawWidget(Panel.ToSharedRef()), TEXT("Connect")));
     UE::StandIn::SetRunningCommandlet(false);
     EXPECT_EQ(Ports, (TArray<uint16>{0, 0, 65535}));

@@ -168,7 +168,7 @@ IModuleInterface* FModuleManager::GetModule(const FName InModuleName) const
     return Module ? Module->Object.get() : nullptr;
 }
 
-bool FModuleManager::UnloadModule(const FName InModuleName, bool)
+bool FModuleManager::UnloadModule(const FName InModuleName, bool bIsShutdown)
 {
     FScopeLock Lock(&State->Lock);
     for (auto It = State->Loaded.begin(); It != State->Loaded.end(); ++It)
@@ -179,7 +179,9 @@ bool FModuleManager::UnloadModule(const FName InModuleName, bool)
             State->Loaded.erase(It);
             Module.Object->ShutdownModule();
             Module.Object.reset();
-            if (Module.Library)
+            // At shutdown the library stays mapped until the process ends: static destructors that run
+            // after this (the core ticker's delegates, for one) may still reach code inside it.
+            if (Module.Library && !bIsShutdown)
             {
                 FPlatformProcess::FreeDllHandle(Module.Library);
             }
