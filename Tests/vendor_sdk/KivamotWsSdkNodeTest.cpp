@@ -242,14 +242,23 @@ TEST_F(SdkAgainstNodePeer, WriteQueueIsBoundedWhenThePeerStopsReading)
     const FCharacterFixture Fixture = FCharacterFixture::Make();
     // Far more than loopback's socket buffers hold (a registration is 452 bytes on the wire).
     constexpr int MaxCalls = 100000;
+    // The queue can be full for a moment while the I/O thread still moves messages into the socket's
+    // buffers; it stays full only once those are full too, because nobody reads. Keep sending until
+    // ten tries over 200 ms all find it full.
     int32_t Result = KIVAMOT_WS_SDK_OK;
     uint64_t Accepted = 0;
-    for (int Call = 0; Call < MaxCalls && Result == KIVAMOT_WS_SDK_OK; ++Call)
+    int FullInARow = 0;
+    for (int Call = 0; Call < MaxCalls && FullInARow < 10 && (Result == KIVAMOT_WS_SDK_OK || Result == KIVAMOT_WS_SDK_E_QUEUE_FULL); ++Call)
     {
         Result = Fixture.Register(Handle, nullptr, 0, 0);
         Accepted += Result == KIVAMOT_WS_SDK_OK ? 1 : 0;
+        FullInARow = Result == KIVAMOT_WS_SDK_E_QUEUE_FULL ? FullInARow + 1 : 0;
+        if (Result == KIVAMOT_WS_SDK_E_QUEUE_FULL)
+        {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
-    ASSERT_EQ(Result, KIVAMOT_WS_SDK_E_QUEUE_FULL) << "after " << Accepted << " registrations";
+    ASSERT_EQ(FullInARow, 10) << "after " << Accepted << " registrations, the last answer " << Result;
     EXPECT_EQ(Counters(Handle).registrations_sent, Accepted);
     // Full stays full while nobody reads.
     EXPECT_EQ(Fixture.Register(Handle, nullptr, 0, 0), KIVAMOT_WS_SDK_E_QUEUE_FULL);
