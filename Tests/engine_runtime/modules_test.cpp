@@ -4,6 +4,10 @@
 #include "EngineTestHelpers.h"
 #include "TestModuleInterface.h"
 
+#include <dlfcn.h>
+
+#include <string>
+
 TEST(ModuleManagerTest, LoadsAModuleLibraryByNameOnceAndShutsItDown)
 {
     FLogCapture Capture;
@@ -23,6 +27,36 @@ TEST(ModuleManagerTest, LoadsAModuleLibraryByNameOnceAndShutsItDown)
     EXPECT_FALSE(Manager.IsModuleLoaded(Name));
     EXPECT_EQ(Capture.Count("StandInTestModule shut down"), 1u);
     EXPECT_FALSE(Manager.UnloadModule(Name));
+}
+
+// A module unloaded at shutdown leaves its library mapped until the process ends, as the engine does:
+// static destructors that run afterwards (the core ticker's delegates, for one) may still reach its
+// code. Unloaded at any other time, the library goes.
+TEST(ModuleManagerTest, ShutdownKeepsTheModuleLibraryMappedAndAPlainUnloadFreesIt)
+{
+    const FName Name(TEXT("StandInTestModule"));
+    const std::string Library = std::string(TEST_MODULE_DIR) + "/libUE4Editor-StandInTestModule.so";
+    const auto IsMapped = [&Library] {
+        void* Handle = ::dlopen(Library.c_str(), RTLD_NOW | RTLD_NOLOAD);
+        if (Handle)
+        {
+            ::dlclose(Handle);
+        }
+        return Handle != nullptr;
+    };
+    FModuleManager& Manager = FModuleManager::Get();
+    Manager.AddBinariesDirectory(UTF8_TO_TCHAR(TEST_MODULE_DIR));
+    ASSERT_FALSE(IsMapped());
+
+    ASSERT_NE(Manager.LoadModule(Name), nullptr);
+    ASSERT_TRUE(IsMapped());
+    EXPECT_TRUE(Manager.UnloadModule(Name));
+    EXPECT_FALSE(IsMapped()) << "a plain unload frees the library";
+
+    ASSERT_NE(Manager.LoadModule(Name), nullptr);
+    Manager.UnloadModulesAtShutdown();
+    EXPECT_FALSE(Manager.IsModuleLoaded(Name));
+    EXPECT_TRUE(IsMapped()) << "the library went with the module at shutdown";
 }
 
 TEST(ModuleManagerTest, UnknownModuleIsReported)
