@@ -60,7 +60,8 @@ TEST_F(FBlueprintConnectionTest, ConnectCreatesTheCurrentSourceAndReceives)
     EXPECT_EQ(Source->GetPort(), 7690);
     EXPECT_TRUE(IsRegisteredWithLiveLink());
     EXPECT_EQ(FKivamotSource::GetConfiguredPort(), 7777) << "creating a source leaves the configured port alone";
-    EXPECT_TRUE(Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot")))));
+    // The rate counts a packet before the same packet's handler adds the subject: wait for that too.
+    EXPECT_TRUE(WaitUntil([this] { return Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot")))); }));
 }
 
 TEST_F(FBlueprintConnectionTest, ConnectOnPortZeroRestartsTheSourceAndFallsBack)
