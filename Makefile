@@ -8,7 +8,7 @@ CMAKE_ARGS ?=
 # Debian packages the build, the tests and the benchmarks need.
 DEB_PACKAGES := cmake make g++ clang lld libclang-rt-14-dev libgtest-dev libgmock-dev \
                 libbenchmark-dev libboost-dev nodejs libtinygltf-dev libpng-dev \
-                chromium fonts-noto-color-emoji
+                chromium fonts-noto-color-emoji python3
 
 .PHONY: deps configure build test game tsan check check-asan fuzz fuzz-build bench demo clean soak
 
