@@ -115,11 +115,14 @@ TEST_F(FPoseNodeEndToEndTest, TheMannequinFollowsTheWaveHoldsDropsOutAndResumes)
 
     // The application comes back on the same port: the source reconnects, and the first live frame
     // shows the pose applied before the dropout, from where the window moves on to the stream.
+    // The age of the last packet is read while nothing can arrive: the first packet after the
+    // restart may come before the test sees the port open.
+    const double Before = Source->SecondsSinceLastPacket();
+    ASSERT_GT(Before, 0.0);
     uint16 SamePort = Port;
     App = StartApp(SamePort, {"--motion", "wave", "--rate", "60"});
     ASSERT_EQ(SamePort, Port);
     ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
-    const double Before = Source->SecondsSinceLastPacket();
     ASSERT_TRUE(WaitUntil([&] { return Source->SecondsSinceLastPacket() < Before; })) << "a packet after the restart";
     C.Frame(1.f / 60.f);
     const TArray<FQuat> Resumed = ArmsAt();
