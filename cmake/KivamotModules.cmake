@@ -113,7 +113,7 @@ function(kivamot_add_module name)
   # The engine library carries no headers of its own: they come through the modules above.
   target_link_libraries(${target} PUBLIC ${PUBLIC_targets} UnrealEngineLib PRIVATE ${PRIVATE_targets})
 
-  # Every public header compiles on its own.
+  # Every public header compiles on its own (a sanitizer tree would only repeat the check).
   set(checks "")
   foreach(header ${public_headers})
     get_filename_component(base ${header} NAME)
@@ -121,7 +121,7 @@ function(kivamot_add_module name)
     file(CONFIGURE OUTPUT ${tu} CONTENT "#include \"${base}\"\n")
     list(APPEND checks ${tu})
   endforeach()
-  if(checks)
+  if(checks AND NOT KIVAMOT_SANITIZE)
     add_library(${target}-HeaderChecks OBJECT ${exclude} ${checks})
     target_link_libraries(${target}-HeaderChecks PRIVATE ${target})
     target_compile_definitions(${target}-HeaderChecks PRIVATE ${A_API_MACRO}=DLLEXPORT)

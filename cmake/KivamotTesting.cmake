@@ -30,6 +30,7 @@ function(kivamot_add_gtest name)
   else()
     add_executable(${name} ${A_SOURCES})
   endif()
+  kivamot_use_pch(${name} test_program)
   # A test of a plugin module stands on the engine side: it sees every engine module and the
   # stand-in hooks, which the module itself only reaches through its Build.cs.
   set(engine "")
