@@ -103,20 +103,31 @@ TEST_F(FConnectedPoseNodeFixture, TheSkeletonIsRegisteredOncePerConnection)
     EXPECT_VECTOR_NEAR(Joints[0], FVector(0.f, 0.f, 0.95f), 1e-6f);
     EXPECT_NE(App->Output().find("pelvis height 0.95 m"), std::string::npos) << App->Output();
 
-    // The connection drops: the node forgets the registration; the source reconnects by itself and
-    // the node registers again, once.
+    // The connection drops: the node restarts the source's connection loop and registers again on
+    // the new connection, once. (The new connection may open before the node evaluates again.)
     Source->ManualStop(false);
     C.Frame(1.f / 60.f);
-    EXPECT_FALSE(FKivamotPoseNodeTestAccess::IsRegistered(C.Node));
-    C.Frame(1.f / 60.f); // restarts the source's connection loop
     ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
     for (int32 Frame = 0; Frame < 5; ++Frame)
     {
         C.Frame(1.f / 60.f);
     }
+    EXPECT_TRUE(FKivamotPoseNodeTestAccess::IsRegistered(C.Node));
     EXPECT_EQ(Capture.Count("Regist kivamot SUCCESS!"), 2u);
     ASSERT_TRUE(WaitUntil([&] { return AcceptedRegistrations() >= 2; })) << App->Output();
-    EXPECT_EQ(AcceptedRegistrations(), 2u);
+
+    // Closed and open again before the node looks (a port change from the panel does this in one
+    // call): the node never sees the port closed, and the new connection still gets the skeleton.
+    Source->ManualStop(false);
+    ASSERT_TRUE(Source->ManualStart(Source->GetPort()));
+    ASSERT_TRUE(WaitUntil([&] { return Source->IsPortOpen(); }));
+    for (int32 Frame = 0; Frame < 5; ++Frame)
+    {
+        C.Frame(1.f / 60.f);
+    }
+    EXPECT_EQ(Capture.Count("Regist kivamot SUCCESS!"), 3u);
+    ASSERT_TRUE(WaitUntil([&] { return AcceptedRegistrations() >= 3; })) << App->Output();
+    EXPECT_EQ(AcceptedRegistrations(), 3u);
 }
 
 TEST_F(FConnectedPoseNodeFixture, FootVerticesAreTheFirstWeightedInfluenceOnAnAnkleOrFootBoneInMetres)

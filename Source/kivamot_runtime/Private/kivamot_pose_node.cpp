@@ -754,6 +754,13 @@ void FKivamotPoseNode::Init_Foot_Vertices_And_SkeletalData(USkeletalMeshComponen
         skeleton_registered_ = false;
         return;
     }
+    // A port change, or a drop the source recovered from between two evaluations, never shows the
+    // port closed here; the application still needs the skeleton on the new connection.
+    const uint64 Connection = Source->GetConnectionSerial();
+    if (Connection != registered_connection_)
+    {
+        skeleton_registered_ = false;
+    }
     if (skeleton_registered_ || !FKivamotSource::bAutoSkeleton)
     {
         return;
@@ -803,6 +810,7 @@ void FKivamotPoseNode::Init_Foot_Vertices_And_SkeletalData(USkeletalMeshComponen
     if (Result == 0)
     {
         skeleton_registered_ = true;
+        registered_connection_ = Connection;
         UE_LOG(LogTemp, Display, TEXT("Regist kivamot SUCCESS!"));
     }
 }

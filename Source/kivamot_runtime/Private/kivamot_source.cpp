@@ -260,6 +260,11 @@ bool FKivamotSource::open()
     const uint16 Port = port_;
     const int32 Result = bLocal ? sdk_->Open(Port, AppId, KIVAMOT_WS_SDK_PROTOCOL_REVISION)
                                 : sdk_->OpenRemote(host_, Port, AppId, KIVAMOT_WS_SDK_PROTOCOL_REVISION);
+    if (Result == 0)
+    {
+        static std::atomic<uint64> LastConnectionSerial{0};
+        connection_serial_ = ++LastConnectionSerial;
+    }
     port_open_ = Result == 0;
     const TCHAR* ShownHost = host_.IsEmpty() ? TEXT("localhost") : *host_;
     if (port_open_)

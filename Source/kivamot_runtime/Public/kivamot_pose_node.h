@@ -240,8 +240,9 @@ private:
     // Component-space transform of each slot's bone in the first input pose in which it resolved;
     // never cleared. Slot order.
     TOptional<FTransform> reference_pose_[KivamotJointCount];
-    // Registered on the current connection.
+    // Registered on the current connection: the source's connection serial registered_connection_.
     bool skeleton_registered_ = false;
+    uint64 registered_connection_ = 0;
     // The last live frame, written during Hold.
     FKivamotCapturePose cached_pose_;
     // The smoothing filter's state.

@@ -74,6 +74,9 @@ public:
     void ManualStop(bool bUserStop);
     bool IsUserStopped() const { return user_stopped_; }
     bool IsPortOpen() const { return port_open_; }
+    // Names the connection that is open now, unique across sources and never 0: a connection that
+    // closed and opened again between two looks at IsPortOpen still shows as a new one.
+    uint64 GetConnectionSerial() const { return connection_serial_; }
     uint16 GetPort() const { return port_; }
 
     // Packets per second over the last half second; 0 when not connected or no packet for 0.5 s.
@@ -123,6 +126,7 @@ private:
     std::atomic<double> last_failure_log_time_{0.0}; // platform seconds, 0 = never logged
     const FString host_;
     std::atomic<bool> port_open_{false};
+    std::atomic<uint64> connection_serial_{0}; // set before port_open_ turns true
     std::atomic<float> measured_rate_{0.f};    // Hz
     std::atomic<double> last_packet_time_{0.0}; // platform seconds, 0 = no packet yet
     std::atomic<bool> user_stopped_{false};
