@@ -1,8 +1,8 @@
 # Precompiled headers for the code around the plugin: the stand-in engine, its header checks, the
 # host, the capture application and the tests. At C++20 the standard library headers the stand-in's
-# Core pulls in take about 1.4 s to parse and GoogleTest with GoogleMock another second, in every one
-# of several hundred translation units and in every build tree; parsing them once per tree halves
-# what a cold build compiles.
+# Core pulls in take about 1.4 s to parse and GoogleTest about one more, in every one of several
+# hundred translation units and in every build tree; parsed once per tree, a cold build compiles in
+# about two thirds of the time. (GoogleMock stays out: one test file uses it.)
 #
 # The plugin's own modules (and their header checks) are left alone: they are compiled as the
 # engine's build tool compiles them, from their Build.cs, at their own language level.
@@ -32,8 +32,8 @@ if(KIVAMOT_PCH)
   target_precompile_headers(kivamot_pch_std_program PRIVATE ${KIVAMOT_PCH_STD_HEADERS})
 
   add_executable(kivamot_pch_test_program EXCLUDE_FROM_ALL ${pch_dir}/program.cpp)
-  target_link_libraries(kivamot_pch_test_program PRIVATE GTest::gtest GTest::gmock)
-  target_precompile_headers(kivamot_pch_test_program PRIVATE ${KIVAMOT_PCH_STD_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+  target_link_libraries(kivamot_pch_test_program PRIVATE GTest::gtest)
+  target_precompile_headers(kivamot_pch_test_program PRIVATE ${KIVAMOT_PCH_STD_HEADERS} <gtest/gtest.h>)
 endif()
 
 # kivamot_use_pch(TARGET KIND): KIND is std_library (shared, static and object libraries),
