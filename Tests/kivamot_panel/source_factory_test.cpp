@@ -70,7 +70,10 @@ TEST_F(FSourceFactoryTest, ConnectionStringsMakeSourcesOn7690OrNothing)
         ASSERT_TRUE(Created.IsValid()) << Case.ConnectionString;
         ASSERT_TRUE(Current.IsValid());
         EXPECT_EQ(Created.Get(), static_cast<ILiveLinkSource*>(Current.Get())) << "the created source is the published one";
-        EXPECT_EQ(Current->GetPort(), Case.Port) << Case.ConnectionString;
+        // Read from the log: with nothing on 7777, the source's own thread may already have fallen
+        // back to 7690 by now.
+        EXPECT_EQ(Capture.Count("New Kivamot Source created on port: " + std::to_string(Case.Port), ELogVerbosity::Display), 1u)
+            << Case.ConnectionString;
     }
     // The 7690 source reaches the capture application there.
     FKivamotSource::SetInstance(nullptr);
