@@ -1,11 +1,12 @@
 # Precompiled headers for the code around the plugin: the stand-in engine, its header checks, the
-# host, the capture application and the tests. At C++20 the standard library headers the stand-in's
+# host and the tests. At C++20 the standard library headers the stand-in's
 # Core pulls in take about 1.4 s to parse and GoogleTest about one more, in every one of several
 # hundred translation units and in every build tree; parsed once per tree, a cold build compiles in
 # about two thirds of the time. (GoogleMock stays out: one test file uses it.)
 #
 # The plugin's own modules (and their header checks) are left alone: they are compiled as the
-# engine's build tool compiles them, from their Build.cs, at their own language level.
+# engine's build tool compiles them, from their Build.cs, at their own language level. So are the
+# SDK and the capture application, which a sanitizer tree of CI compiles at another -O level.
 #
 # A precompiled header is only taken by a translation unit compiled with the producer's options:
 # clang refuses any other, g++ warns (-Winvalid-pch) and parses the headers itself. Libraries are
