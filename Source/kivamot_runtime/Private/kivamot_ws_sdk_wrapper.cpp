@@ -5,17 +5,10 @@
 #include "HAL/PlatformProcess.h"
 #include "Modules/ModuleManager.h"
 
-#include <mutex>
-
 namespace kivamot
 {
 namespace
 {
-std::mutex ApiMutex;
-void* BoundLibrary = nullptr;
-FKivamotWsSdkApi BoundApi;
-bool bBoundApiComplete = false;
-
 template <typename FunctionType>
 bool BindExport(void* Library, const TCHAR* Name, FunctionType& Out)
 {
@@ -24,6 +17,9 @@ bool BindExport(void* Library, const TCHAR* Name, FunctionType& Out)
 }
 }
 
+// Bound afresh on every call: a module restart frees the library and loads it again, possibly at
+// another address under the same handle value, so a table kept from before could point into code
+// that is gone. Wrappers are made once per source, so the lookups cost nothing that matters.
 bool GetKivamotWsSdkApi(FKivamotWsSdkApi& OutApi)
 {
     const FName ModuleName(TEXT("kivamot_runtime"));
@@ -32,35 +28,27 @@ bool GetKivamotWsSdkApi(FKivamotWsSdkApi& OutApi)
         return false;
     }
     void* Library = FModuleManager::GetModuleChecked<FKivamotRuntimeModule>(ModuleName).sdk_dll_handle_;
-    std::lock_guard<std::mutex> Lock(ApiMutex);
     if (!Library)
     {
         return false;
     }
-    // Bound once per loaded library: a module restart loads the library again.
-    if (Library != BoundLibrary)
+    FKivamotWsSdkApi Api;
+    const bool bComplete = BindExport(Library, TEXT("kivamot_ws_sdk_new"), Api.New) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_release"), Api.Release) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_open"), Api.Open) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_open_with_host"), Api.OpenWithHost) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_close"), Api.Close) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_set_pose_msg_callback"), Api.SetPoseMsgCallback) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_set_exception_close_callback"), Api.SetExceptionCloseCallback) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_get_last_msg"), Api.GetLastMsg) &
+                           BindExport(Library, TEXT("kivamot_ws_sdk_calculate_foot_vertex"), Api.CalculateFootVertex);
+    if (!bComplete)
     {
-        BoundLibrary = Library;
-        BoundApi = FKivamotWsSdkApi();
-        bBoundApiComplete = BindExport(Library, TEXT("kivamot_ws_sdk_new"), BoundApi.New) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_release"), BoundApi.Release) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_open"), BoundApi.Open) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_open_with_host"), BoundApi.OpenWithHost) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_close"), BoundApi.Close) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_set_pose_msg_callback"), BoundApi.SetPoseMsgCallback) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_set_exception_close_callback"), BoundApi.SetExceptionCloseCallback) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_get_last_msg"), BoundApi.GetLastMsg) &
-                            BindExport(Library, TEXT("kivamot_ws_sdk_calculate_foot_vertex"), BoundApi.CalculateFootVertex);
-        if (!bBoundApiComplete)
-        {
-            UE_LOG(LogTemp, Warning, TEXT("[Kivamot] The loaded mocap SDK library lacks some of its functions; mocap stays off."));
-        }
+        UE_LOG(LogTemp, Warning, TEXT("[Kivamot] The loaded mocap SDK library lacks some of its functions; mocap stays off."));
+        return false;
     }
-    if (bBoundApiComplete)
-    {
-        OutApi = BoundApi;
-    }
-    return bBoundApiComplete;
+    OutApi = Api;
+    return true;
 }
 
 // Releases the SDK handle when the last share goes away.
