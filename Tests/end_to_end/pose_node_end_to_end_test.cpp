@@ -5,6 +5,8 @@
 // timeouts are crossed exactly; the stream itself runs in real time.
 #include "PoseNodeFixture.h"
 
+#include "Roles/LiveLinkAnimationRole.h"
+
 #include <csignal>
 #include <string>
 
@@ -54,8 +56,13 @@ TEST_F(FPoseNodeEndToEndTest, TheMannequinFollowsTheWaveHoldsDropsOutAndResumes)
     C.Frame(1.f / 60.f); // creates the source, which connects by itself
     FKivamotSourcePtr Source = FKivamotSource::GetInstance();
     ASSERT_TRUE(Source.IsValid());
-    ASSERT_TRUE(WaitUntil([&] { return Client->GetSubjectRole(FLiveLinkSubjectName(FName(TEXT("kivamot")))).Get() != nullptr; }))
-        << App->Output();
+    // The subject appears with its static data, before its first frame: until a frame is readable the
+    // node does not go live, and the resume window below would open late, still running when the
+    // application stops.
+    ASSERT_TRUE(WaitUntil([&] {
+        FLiveLinkSubjectFrameData Frame;
+        return Client->EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("kivamot"))), ULiveLinkAnimationRole::StaticClass(), Frame);
+    })) << App->Output();
     auto ArmsFollow = [&C] {
         const FKivamotCapturePose& Captured = FKivamotPoseNodeTestAccess::CachedPose(C.Node);
         int32 Moving = 0;

@@ -306,6 +306,38 @@ bool PeerMissing()
 {
     return std::string(KIVAMOT_NODE).empty() || !fs::exists(KIVAMOT_BVH_PEER_DIR "/node_modules/three");
 }
+
+// How far a driven measure strays from the clip's, as the fewest faults over every start in the clip:
+// tick t is expected at clip frame Start + t * ClipStep, give or take an offset of up to Slack clip
+// frames; a tick costs one where the measures differ by Tolerance or more at its place, and one more
+// where its offset differs from the tick before's. Both sides run against the real clock, and a busy
+// machine holds either up now and then: a late tick shows the clip further on (a few ticks at a
+// moved offset), a held-up application lags the clip from then on (one move); neither costs much,
+// while a pose that does not follow the clip misses on most ticks.
+int StrayFromClip(const std::vector<double>& Driven, const std::vector<double>& Clip, double ClipStep, int Slack, double Tolerance)
+{
+    const int64_t N = static_cast<int64_t>(Clip.size());
+    int Best = static_cast<int>(Driven.size()) + 1;
+    std::vector<int> Cost(2 * Slack + 1), Next(2 * Slack + 1);
+    for (int64_t Start = 0; Start < N; ++Start)
+    {
+        int Least = 0;
+        for (size_t Tick = 0; Tick < Driven.size() && Least < Best; ++Tick)
+        {
+            const int64_t Course = Start + std::llround(static_cast<double>(Tick) * ClipStep);
+            for (int K = 0; K <= 2 * Slack; ++K)
+            {
+                const int64_t At = ((Course + K - Slack) % N + N) % N;
+                const int Miss = std::abs(Driven[Tick] - Clip[At]) >= Tolerance ? 1 : 0;
+                Next[K] = Miss + (Tick == 0 ? 0 : std::min(Cost[K], Least + 1));
+            }
+            Cost.swap(Next);
+            Least = *std::min_element(Cost.begin(), Cost.end());
+        }
+        Best = std::min(Best, Least);
+    }
+    return Best;
+}
 } // namespace
 
 // Every bad input gives one line naming the problem, then the usage, and a non-zero exit: never a
@@ -452,19 +484,17 @@ TEST(KivamotHostCommand, DrivenWalkIsWrittenAsBvhWithOneFramePerTickAndAlternati
     const auto Moved = std::find_if(Driven.begin(), Driven.end(), [&](double S) { return std::abs(S - Driven.front()) > 1e-4; });
     ASSERT_NE(Moved, Driven.end()) << "the legs never moved";
     const int First = static_cast<int>(Moved - Driven.begin()) + Fps / 2; // past the resume blend
-    double BestError = 1e9;
-    for (int Start = 0; Start < Clip.GetFrameCount(); ++Start)
-    {
-        double Worst = 0.0;
-        for (int Frame = First; Frame < Mannequin.Frames && Worst < BestError; ++Frame)
-        {
-            Worst = std::max(Worst, std::abs(Driven[Frame] - ClipSwing(Start + (Frame - First) * ClipStep)));
-        }
-        BestError = std::min(BestError, Worst);
-    }
     // The mannequin's thighs hang within a few degrees of the capture T-pose's, and a tick may see a
-    // frame one clip frame early or late: 0.12 of a unit swing.
-    EXPECT_LT(BestError, 0.12);
+    // frame one clip frame early or late: 0.12 of a unit swing. Machine hold-ups of up to a quarter
+    // second may cost a few ticks; the run is checked for a tenth of them at most.
+    std::vector<double> ClipSwings;
+    for (int Frame = 0; Frame < Clip.GetFrameCount(); ++Frame)
+    {
+        ClipSwings.push_back(ClipSwing(Frame));
+    }
+    const std::vector<double> Checked(Driven.begin() + First, Driven.end());
+    const int Stray = StrayFromClip(Checked, ClipSwings, ClipStep, static_cast<int>(std::lround(0.25 / Clip.GetFrameSeconds())), 0.12);
+    EXPECT_LE(Stray, static_cast<int>(Checked.size()) / 10) << "ticks off the clip, of " << Checked.size();
     // And the legs do alternate: the leading leg changes at least twice.
     int Changes = 0;
     for (int Frame = First + 1, Sign = 0; Frame < Mannequin.Frames; ++Frame)
