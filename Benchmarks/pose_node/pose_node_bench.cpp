@@ -10,7 +10,9 @@
 #include "Animation/AnimNodeSpaceConversions.h"
 #include "Features/IModularFeatures.h"
 #include "ILiveLinkClient.h"
+#include "ILiveLinkSource.h"
 #include "Misc/App.h"
+#include "Misc/CoreDelegates.h"
 #include "Modules/ModuleManager.h"
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
@@ -42,6 +44,18 @@ ILiveLinkClient& LiveLinkClient()
     return *Client;
 }
 
+// The client takes subjects only from sources it holds; this one only owns the benchmark's subject.
+class FBenchSource final : public ILiveLinkSource
+{
+public:
+    void ReceiveClient(ILiveLinkClient*, FGuid) override {}
+    bool IsSourceStillValid() const override { return true; }
+    bool RequestSourceShutdown() override { return true; }
+    FText GetSourceType() const override { return FText::FromString(TEXT("Benchmark")); }
+    FText GetSourceMachineName() const override { return FText::GetEmpty(); }
+    FText GetSourceStatus() const override { return FText::GetEmpty(); }
+};
+
 // The subject as the source publishes it: the 24 capture joints, each turned a little. Once per
 // process, however often the benchmarks are run.
 void PublishCaptureFrame()
@@ -53,7 +67,7 @@ void PublishCaptureFrame()
     }
     bPublished = true;
     ILiveLinkClient& Client = LiveLinkClient();
-    const FLiveLinkSubjectKey Key(FGuid::NewGuid(), FName(TEXT("kivamot")));
+    const FLiveLinkSubjectKey Key(Client.AddSource(MakeShared<FBenchSource>()), FName(TEXT("kivamot")));
     FLiveLinkStaticDataStruct Static(FLiveLinkSkeletonStaticData::StaticStruct());
     FLiveLinkSkeletonStaticData& Skeleton = *Static.Cast<FLiveLinkSkeletonStaticData>();
     FLiveLinkFrameDataStruct Frame(FLiveLinkAnimationFrameData::StaticStruct());
@@ -67,6 +81,8 @@ void PublishCaptureFrame()
     }
     Client.PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), MoveTemp(Static));
     Client.PushSubjectFrameData_AnyThread(Key, MoveTemp(Frame));
+    // An engine frame takes them in; every evaluation after it reads that frame.
+    FCoreDelegates::OnSamplingInput.Broadcast();
 }
 
 // The mannequin with reference pose -> component space [-> pose node] -> local space.

@@ -25,6 +25,7 @@
 #include "HAL/PlatformTime.h"
 #include "Misc/App.h"
 #include "Misc/CommandLine.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/FileHelper.h"
 #include "Misc/OutputDevice.h"
 #include "Modules/ModuleManager.h"
@@ -757,6 +758,8 @@ void Run(std::vector<std::unique_ptr<FHostCharacter>>& Characters, FHostLog& Log
             break;
         }
         FApp::SetDeltaTime(Delta);
+        // The engine loop's input sampling: Live Link takes in what the source pushed since the last tick.
+        FCoreDelegates::OnSamplingInput.Broadcast();
         const uint64_t FramesBeforeTick = UE::StandIn::GetLiveLinkFramesAccepted();
         for (auto& C : Characters)
         {
@@ -1102,6 +1105,7 @@ int Editor(const FHostOptions& Options, const fs::path& ProjectDir)
             UE::StandIn::AdvanceTestClock(Delta);
         }
         FApp::SetDeltaTime(Delta);
+        FCoreDelegates::OnSamplingInput.Broadcast();
         Level->Character->BeginParallelTick(Delta);
         Level->Character->WaitForEvaluation();
         FTicker::GetCoreTicker().Tick(Delta);

@@ -57,8 +57,10 @@ private:
     std::vector<QuatMsg> Records;
 };
 
+// The subject's frame at the next engine frame.
 bool ReadFrame(ILiveLinkClient& Client, TArray<FTransform>& OutTransforms, double& OutTime)
 {
+    FSourceFixture::EngineFrame();
     FLiveLinkSubjectFrameData Frame;
     if (!Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("kivamot"))), ULiveLinkAnimationRole::StaticClass(), Frame))
     {

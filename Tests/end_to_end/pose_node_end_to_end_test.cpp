@@ -60,6 +60,7 @@ TEST_F(FPoseNodeEndToEndTest, TheMannequinFollowsTheWaveHoldsDropsOutAndResumes)
     // node does not go live, and the resume window below would open late, still running when the
     // application stops.
     ASSERT_TRUE(WaitUntil([&] {
+        EngineFrame();
         FLiveLinkSubjectFrameData Frame;
         return Client->EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("kivamot"))), ULiveLinkAnimationRole::StaticClass(), Frame);
     })) << App->Output();

@@ -1,7 +1,9 @@
-// The stand-in Live Link client: what it accepts, what it drops, and pushes from several threads.
+// The stand-in Live Link client: what it accepts, what it drops, when pushed data become readable (at
+// the engine's next frame), and pushes from several threads.
 #include "Features/IModularFeatures.h"
 #include "ILiveLinkClient.h"
 #include "ILiveLinkSource.h"
+#include "Misc/CoreDelegates.h"
 #include "Modules/ModuleManager.h"
 #include "Roles/LiveLinkAnimationRole.h"
 #include "Roles/LiveLinkAnimationTypes.h"
@@ -72,6 +74,9 @@ protected:
     }
     void TearDown() override { FModuleManager::Get().UnloadModule(FName(TEXT("LiveLink"))); }
 
+    // The engine loop samples input: the client takes in what was pushed since the last frame.
+    static void EngineFrame() { FCoreDelegates::OnSamplingInput.Broadcast(); }
+
     float LatestX(FName Subject)
     {
         FLiveLinkSubjectFrameData Frame;
@@ -97,18 +102,27 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     const uint64 AcceptedBefore = UE::StandIn::GetLiveLinkFramesAccepted();
 
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f)); // no static data yet: dropped
+    EngineFrame();
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
 
     Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), Skeleton(3));
+    EXPECT_EQ(Client->GetSubjectRole(FLiveLinkSubjectName(FName(TEXT("dancer")))).Get(), nullptr) << "not before the engine's next frame";
+    EngineFrame();
     EXPECT_EQ(Client->GetSubjectRole(FLiveLinkSubjectName(FName(TEXT("DANCER")))).Get(), ULiveLinkAnimationRole::StaticClass());
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f) << "no frame yet";
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 1.f));
     Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 9.f)); // wrong bone count: dropped
     Client->PushSubjectFrameData_AnyThread(Key, Pose(2, 9.f));
     Client->PushSubjectFrameData_AnyThread(Key, FLiveLinkFrameDataStruct(FLiveLinkBaseFrameData::StaticStruct())); // wrong struct
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f) << "pushed frames wait for the engine's next frame";
+    EngineFrame();
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 1.f);
     Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 2.f));
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 1.f) << "an engine frame reads one frame throughout";
+    EngineFrame();
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f) << "the latest frame wins";
+    EngineFrame();
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f) << "and stays until a newer one comes";
     EXPECT_EQ(Capture.Count("transform count", ELogVerbosity::Warning), 1u) << "each problem is logged once";
     EXPECT_EQ(UE::StandIn::GetLiveLinkFramesAccepted() - AcceptedBefore, 2u) << "only the two frames taken are counted";
 
@@ -117,8 +131,35 @@ TEST_F(FLiveLinkClientTest, AcceptsMatchingFramesAndDropsTheRest)
     EXPECT_TRUE(Client->EvaluateFrame_AnyThread(FLiveLinkSubjectName(FName(TEXT("dancer"))), ULiveLinkBasicRole::StaticClass(), Frame));
     EXPECT_EQ(Frame.StaticData.Cast<FLiveLinkSkeletonStaticData>()->BoneNames.Num(), 3);
 
+    // A removed subject goes at the next engine frame, and the frames still waiting go with it.
+    Client->PushSubjectFrameData_AnyThread(Key, Pose(3, 4.f));
     Client->RemoveSubject_AnyThread(Key);
+    EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 2.f);
+    EngineFrame();
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), -1.f);
+    EXPECT_EQ(Client->GetSubjects(true, true).Num(), 0);
+}
+
+// Subjects come only from sources the client holds; frames pushed faster than the engine takes them
+// in are capped, the newest kept.
+TEST_F(FLiveLinkClientTest, TakesSubjectsOnlyFromItsSourcesAndCapsWaitingFrames)
+{
+    Client->PushSubjectStaticData_AnyThread(FLiveLinkSubjectKey(FGuid::NewGuid(), FName(TEXT("stray"))), ULiveLinkAnimationRole::StaticClass(),
+                                            Skeleton(1));
+    const FLiveLinkSubjectKey Key(Guid, FName(TEXT("flood")));
+    Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), Skeleton(1));
+    EngineFrame();
+    ASSERT_EQ(Client->GetSubjects(true, true).Num(), 1);
+    EXPECT_EQ(Client->GetSubjects(true, true)[0], Key);
+
+    const uint64 AcceptedBefore = UE::StandIn::GetLiveLinkFramesAccepted();
+    for (int32 i = 0; i < 5000; ++i)
+    {
+        Client->PushSubjectFrameData_AnyThread(Key, Pose(1, static_cast<float>(i)));
+    }
+    EngineFrame();
+    EXPECT_EQ(LatestX(FName(TEXT("flood"))), 4999.f);
+    EXPECT_EQ(UE::StandIn::GetLiveLinkFramesAccepted() - AcceptedBefore, 2048u);
 }
 
 // The received notification comes on the pushing thread for the subject it was registered for, with
@@ -152,12 +193,14 @@ TEST_F(FLiveLinkClientTest, FrameDataReceivedNotifiesOnlyItsSubjectUntilUnregist
 
     EXPECT_EQ(Statics, 1);
     EXPECT_EQ(FrameXs, (std::vector<float>{1.f, 2.f}));
+    EngineFrame();
     EXPECT_EQ(LatestX(FName(TEXT("dancer"))), 3.f);
 }
 
 TEST_F(FLiveLinkClientTest, RemovingTheSourceShutsItDownAndDropsItsSubjects)
 {
     Client->PushSubjectStaticData_AnyThread(FLiveLinkSubjectKey(Guid, FName(TEXT("a"))), ULiveLinkAnimationRole::StaticClass(), Skeleton(1));
+    EngineFrame();
     EXPECT_EQ(Client->GetSubjects(false, false).Num(), 1);
     EXPECT_EQ(Utf8(Client->GetSourceType(Guid).ToString()), "Test");
     Client->RemoveSource(Guid);
@@ -166,10 +209,13 @@ TEST_F(FLiveLinkClientTest, RemovingTheSourceShutsItDownAndDropsItsSubjects)
     EXPECT_EQ(Client->GetSources().Num(), 0);
 }
 
+// Two threads push while a third reads and the game thread runs engine frames.
 TEST_F(FLiveLinkClientTest, PushesAndReadsFromManyThreads)
 {
     const FLiveLinkSubjectKey Key(Guid, FName(TEXT("busy")));
     Client->PushSubjectStaticData_AnyThread(Key, ULiveLinkAnimationRole::StaticClass(), Skeleton(24));
+    EngineFrame();
+    std::atomic<int32> Pushing{2};
     std::atomic<bool> bStop{false};
     std::vector<std::thread> Threads;
     for (int32 t = 0; t < 2; ++t)
@@ -179,6 +225,7 @@ TEST_F(FLiveLinkClientTest, PushesAndReadsFromManyThreads)
             {
                 Client->PushSubjectFrameData_AnyThread(Key, Pose(24, static_cast<float>(t * 1000 + i)));
             }
+            --Pushing;
         });
     }
     Threads.emplace_back([&] {
@@ -187,10 +234,17 @@ TEST_F(FLiveLinkClientTest, PushesAndReadsFromManyThreads)
             (void)LatestX(FName(TEXT("busy")));
         }
     });
+    int32 Frames = 0;
+    while (Pushing > 0)
+    {
+        EngineFrame();
+        ++Frames;
+    }
     Threads[0].join();
     Threads[1].join();
+    EngineFrame();
     bStop = true;
     Threads[2].join();
     const float Last = LatestX(FName(TEXT("busy")));
-    EXPECT_TRUE(Last == 499.f || Last == 1499.f) << Last;
+    EXPECT_TRUE(Last == 499.f || Last == 1499.f) << Last << " after " << Frames << " engine frames";
 }

@@ -9,6 +9,7 @@
 #include "Features/IModularFeatures.h"
 #include "ILiveLinkClient.h"
 #include "KivamotTestProcess.h"
+#include "Misc/CoreDelegates.h"
 #include "Modules/ModuleManager.h"
 #include "RuntimeModuleFixture.h"
 #include "StandIn/EngineTestHooks.h"
@@ -19,6 +20,11 @@
 
 class FSourceFixture : public FRuntimeModuleFixture
 {
+public:
+    // One engine frame's input sampling: the Live Link client takes in what sources pushed since the
+    // last one. A test reading the client plays the engine loop and calls this first.
+    static void EngineFrame() { FCoreDelegates::OnSamplingInput.Broadcast(); }
+
 protected:
     void SetUp() override
     {
@@ -70,11 +76,12 @@ protected:
         return App;
     }
 
+    // The engine runs frames while a test waits: each poll is one.
     template <typename Predicate>
     static bool WaitUntil(Predicate Pred, std::chrono::milliseconds Timeout = kivamot::test::ProcessTimeout)
     {
         const auto End = std::chrono::steady_clock::now() + Timeout;
-        while (!Pred())
+        while ((EngineFrame(), !Pred()))
         {
             if (std::chrono::steady_clock::now() > End)
             {

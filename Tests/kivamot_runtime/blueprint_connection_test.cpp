@@ -61,7 +61,10 @@ TEST_F(FBlueprintConnectionTest, ConnectCreatesTheCurrentSourceAndReceives)
     EXPECT_TRUE(IsRegisteredWithLiveLink());
     EXPECT_EQ(FKivamotSource::GetConfiguredPort(), 7777) << "creating a source leaves the configured port alone";
     // The rate counts a packet before the same packet's handler adds the subject: wait for that too.
-    EXPECT_TRUE(WaitUntil([this] { return Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot")))); }));
+    EXPECT_TRUE(WaitUntil([this] {
+        EngineFrame();
+        return Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot"))));
+    }));
 }
 
 TEST_F(FBlueprintConnectionTest, ConnectOnPortZeroRestartsTheSourceAndFallsBack)
@@ -93,6 +96,7 @@ TEST_F(FBlueprintConnectionTest, DisconnectKeepsTheSourceRegisteredForTheNextCon
     EXPECT_TRUE(Source->IsUserStopped());
     EXPECT_EQ(FKivamotSource::GetInstance(), Source);
     EXPECT_TRUE(IsRegisteredWithLiveLink());
+    EngineFrame();
     EXPECT_FALSE(Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot"))))) << "its subject is cleared";
 
     Manager::ConnectToKivamotLivelinkSource(7690);

@@ -29,8 +29,10 @@ constexpr double T0 = 16777216.0 + 5000.0;
 
 using FSourceTest = FSourceFixture;
 
+// The subject's frame at the next engine frame.
 FLiveLinkSubjectFrameData Evaluate(ILiveLinkClient& Client, FName Subject)
 {
+    FSourceFixture::EngineFrame();
     FLiveLinkSubjectFrameData Frame;
     Client.EvaluateFrame_AnyThread(FLiveLinkSubjectName(Subject), ULiveLinkAnimationRole::StaticClass(), Frame);
     return Frame;
@@ -100,6 +102,19 @@ private:
     bool bReleased = false;
 };
 
+// A source entry for the client when the test owns the source itself: the client takes subjects only
+// from sources it holds.
+class FPlaceholderSource final : public ILiveLinkSource
+{
+public:
+    void ReceiveClient(ILiveLinkClient*, FGuid) override {}
+    bool IsSourceStillValid() const override { return true; }
+    bool RequestSourceShutdown() override { return true; }
+    FText GetSourceType() const override { return FText::FromString(TEXT("Placeholder")); }
+    FText GetSourceMachineName() const override { return FText::GetEmpty(); }
+    FText GetSourceStatus() const override { return FText::GetEmpty(); }
+};
+
 // A Live Link client that passes everything on to the real one, counts the pushes and can hold a
 // static data push of one subject name inside the call (the SDK thread then has a packet in flight).
 class FRecordingClient : public ILiveLinkClient
@@ -138,6 +153,7 @@ public:
         }
         Inner.PushSubjectStaticData_AnyThread(SubjectKey, Role, MoveTemp(StaticData));
         std::lock_guard<std::mutex> Lock(Mutex);
+        Left.Add(SubjectKey);
         if (SubjectKey.SubjectName.Name == HeldSubject)
         {
             bHeldPushDone = true;
@@ -153,6 +169,7 @@ public:
     {
         Inner.RemoveSubject_AnyThread(SubjectKey);
         std::lock_guard<std::mutex> Lock(Mutex);
+        Left.Remove(SubjectKey);
         bRemovalSeen = true;
         Changed.notify_all();
     }
@@ -194,6 +211,20 @@ public:
         return Changed.wait_for(Lock, 10s, [this] { return bHeldPushDone; });
     }
 
+    // Subjects of Source whose static data were handed on and not removed after. Live Link takes both
+    // in at the engine's next frame, removals first: a subject pushed and removed within one frame can
+    // stay there, so what the source did is read from the order of its calls.
+    int32 SubjectsLeft(const FGuid& Source)
+    {
+        std::lock_guard<std::mutex> Lock(Mutex);
+        int32 Count = 0;
+        for (const FLiveLinkSubjectKey& Key : Left)
+        {
+            Count += Key.Source == Source ? 1 : 0;
+        }
+        return Count;
+    }
+
     std::atomic<int32> Pushes{0};
 
 private:
@@ -205,6 +236,7 @@ private:
     bool bReleased = false;
     bool bHeldPushDone = false;
     bool bRemovalSeen = false;
+    TSet<FLiveLinkSubjectKey> Left;
 };
 }
 
@@ -310,10 +342,12 @@ TEST_F(FSourceTest, PacketsBecomeOneSubjectAndTransformRuleFrames)
 
     Source->ManualStop(true);
     EXPECT_TRUE(Source->IsUserStopped());
+    EngineFrame();
     EXPECT_EQ(Client->GetSubjects(false, false).Num(), 0);
     EXPECT_EQ(Capture.Count("subject_remove n=2"), 1u);
     QuatMsg Late = MakePoseRecord();
     Source->HandlePoseMessage(&Late); // stopped: dropped
+    EngineFrame();
     EXPECT_EQ(Client->GetSubjects(false, false).Num(), 0);
     FKivamotSource::bZeroAllocStaticSubject = false;
     Client->RemoveSource(Guid);
@@ -515,7 +549,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
         const bool bDestroy = End == EEnd::Destroy;
         const char* const What = bDestroy ? "destroyed" : End == EEnd::UserStop ? "stopped" : "shut down";
         FRecordingClient Recording(*Client);
-        const FGuid Guid = FGuid::NewGuid();
+        const FGuid Guid = Client->AddSource(MakeShared<FPlaceholderSource>());
         auto SubjectsOfSource = [&] {
             int32 Count = 0;
             for (const FLiveLinkSubjectKey& Key : Client->GetSubjects(false, false))
@@ -527,6 +561,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
         FKivamotSourcePtr Source = MakeShared<FKivamotSource, ESPMode::ThreadSafe>(Port, FString());
         Source->ReceiveClient(&Recording, Guid);
         ASSERT_TRUE(WaitUntil([&] { return Recording.Pushes >= 2; })) << App->Output(); // static data, then a frame
+        ASSERT_TRUE(WaitUntil([&] { return SubjectsOfSource() == 1; })) << "the client took the subject in";
 
         Recording.HoldStaticPushOf(FName(TEXT("second")));
         Source->SetSubjectName(FName(TEXT("second")));
@@ -551,7 +586,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
         }
         Releaser.join();
         ASSERT_TRUE(Recording.WaitUntilHeldPushDone()) << What;
-        EXPECT_EQ(SubjectsOfSource(), 0) << What << ": the packet in flight re-added a subject";
+        EXPECT_EQ(Recording.SubjectsLeft(Guid), 0) << What << ": the packet in flight re-added a subject";
         if (End == EEnd::Shutdown)
         {
             EXPECT_TRUE(Source->IsSourceStillValid()) << "valid while it has a client";
@@ -559,7 +594,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
             const int32 PushesAtShutdown = Recording.Pushes;
             std::this_thread::sleep_for(300ms); // some 70 packets at 240 Hz
             EXPECT_EQ(Recording.Pushes, PushesAtShutdown) << "a push after shutdown";
-            EXPECT_EQ(SubjectsOfSource(), 0);
+            EXPECT_EQ(Recording.SubjectsLeft(Guid), 0);
         }
         else if (End == EEnd::UserStop)
         {
@@ -570,6 +605,7 @@ TEST_F(FSourceTest, NothingReachesTheClientAfterShutdownStopOrDestruction)
                 << "no stream after a restart";
             Source->ManualStop(true);
         }
+        Client->RemoveSource(Guid);
     }
 }
 

@@ -14,6 +14,7 @@
 #include "EngineTestHelpers.h"
 #include "MathTestHelpers.h"
 #include "Misc/App.h"
+#include "Misc/CoreDelegates.h"
 #include "PoseRecordFixture.h"
 #include "SourceFixture.h"
 #include "StandIn/AnimHooks.h"
@@ -49,10 +50,12 @@ struct FDrivenCharacter
     // Done once the node's settings are as the test wants them at start-up.
     void Install() { Character->InstallGraph(&ToLocal, {&ToLocal, &Node, &ToComponent, &RefPose}); }
 
-    // One engine frame: PreUpdate and update on this thread, then evaluation.
+    // One engine frame: Live Link takes in what was pushed since the last one, then PreUpdate and
+    // update on this thread, then evaluation.
     void Frame(float DeltaSeconds)
     {
         FApp::SetDeltaTime(DeltaSeconds);
+        FCoreDelegates::OnSamplingInput.Broadcast();
         Character->Tick(DeltaSeconds);
         Character->Evaluate();
     }

@@ -39,6 +39,7 @@ TEST_F(FParallelPoseNodeTest, FourCharactersOnFourThreadsEachFollowTheStream)
     }
     auto Frame = [&Characters] {
         FApp::SetDeltaTime(1.f / 60.f);
+        FCoreDelegates::OnSamplingInput.Broadcast();
         for (auto& C : Characters)
         {
             C->Character->BeginParallelTick(1.f / 60.f);

@@ -6,7 +6,8 @@
 
 namespace UE::StandIn
 {
-// Frames the client accepted into a subject since the process started (any source, any subject).
+// Frames the client took into a subject since the process started (any source, any subject), each at
+// the engine frame after it was pushed.
 // Frames it refused (no static data, wrong struct or bone count) are not counted. Any thread.
 ENGINE_API uint64 GetLiveLinkFramesAccepted();
 }

@@ -35,11 +35,14 @@ public:
     virtual FText GetSourceStatus(FGuid EntryGuid) const = 0;
     virtual ULiveLinkSourceSettings* GetSourceSettings(const FGuid& EntryGuid) const = 0;
 
-    // Creates or replaces the subject with its role and static data; later frames must match them.
+    // Creates or replaces the subject with its role and static data, at the engine's next frame (see
+    // FCoreDelegates::OnSamplingInput); later frames must match them.
     virtual void PushSubjectStaticData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, TSubclassOf<ULiveLinkRole> Role,
                                                  FLiveLinkStaticDataStruct&& StaticData) = 0;
-    // Adds a frame to a subject that has static data; a frame that does not fit them is dropped.
+    // Adds a frame to a subject that has static data, at the engine's next frame; a frame that does not
+    // fit them is dropped.
     virtual void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) = 0;
+    // The subject goes at the engine's next frame.
     virtual void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) = 0;
 
     // Calls the delegates, on the pushing thread, with each static data and frame pushed for the
@@ -55,8 +58,8 @@ public:
     virtual TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool bIncludeVirtualSubject) const = 0;
     virtual bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const = 0;
     virtual TSubclassOf<ULiveLinkRole> GetSubjectRole(FLiveLinkSubjectName SubjectName) const = 0;
-    // The subject's static data and latest frame, when the subject exists, has a frame and its role
-    // is (a kind of) Role.
+    // The subject's static data and the latest frame the current engine frame took in, when the subject
+    // exists, has a frame and its role is (a kind of) Role.
     virtual bool EvaluateFrame_AnyThread(FLiveLinkSubjectName SubjectName, TSubclassOf<ULiveLinkRole> Role,
                                          FLiveLinkSubjectFrameData& OutFrame) = 0;
 };

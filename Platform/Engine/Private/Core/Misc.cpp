@@ -1,5 +1,6 @@
 #include "CoreGlobals.h"
 #include "HAL/PlatformMisc.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/DateTime.h"
 #include "Misc/Guid.h"
 #include "StandIn/EngineTestHooks.h"
@@ -181,3 +182,5 @@ const TCHAR* FGenericPlatformMisc::GetUBTPlatform()
     return TEXT("Linux");
 #endif
 }
+
+FSimpleMulticastDelegate FCoreDelegates::OnSamplingInput;

@@ -1,12 +1,19 @@
 // The stand-in Live Link client: sources, and subjects keyed by (source, name) holding their role,
 // static data and latest frame. Started by the "LiveLink" module, which registers it as the
 // "LiveLinkClient" modular feature.
+//
+// As in 4.26, what sources push from their threads waits in the client until the engine's next frame:
+// on FCoreDelegates::OnSamplingInput (game thread) the client drops removed subjects, takes in the
+// pushed static data and then the pushed frames, updates its sources and fixes each enabled subject's
+// frame for the rest of that engine frame. Subject lookups by name and evaluation see only what that
+// tick took in; until a frame loop broadcasts the delegate, nothing pushed is readable.
 #include "ILiveLinkClient.h"
 
 #include "CoreGlobals.h"
 #include "Features/IModularFeatures.h"
 #include "ILiveLinkSource.h"
 #include "LiveLinkSourceSettings.h"
+#include "Misc/CoreDelegates.h"
 #include "Misc/ScopeLock.h"
 #include "Modules/ModuleInterface.h"
 #include "Modules/ModuleManager.h"
@@ -24,10 +31,19 @@ namespace
 {
 std::atomic<uint64> FramesAccepted{0};
 
+// Frames pushed and not yet taken in are capped as 4.26 caps them (LiveLink.Client.MaxNewFrameDataPerUpdate):
+// past it the oldest are dropped, so a stream into a client nobody ticks does not grow without end.
+constexpr int32 MaxPendingFrames = 2048;
+
 class FLiveLinkClient final : public ILiveLinkClient
 {
 public:
-    ~FLiveLinkClient() override { RemoveAllSources(); }
+    FLiveLinkClient() { FCoreDelegates::OnSamplingInput.AddRaw(this, &FLiveLinkClient::Tick); }
+    ~FLiveLinkClient() override
+    {
+        FCoreDelegates::OnSamplingInput.RemoveAll(this);
+        RemoveAllSources();
+    }
 
     FGuid AddSource(TSharedPtr<ILiveLinkSource> InSource) override
     {
@@ -153,23 +169,8 @@ public:
                 Handlers->OnStaticDataReceived.Broadcast(StaticData);
             }
         }
-        UClass* RoleClass = Role.Get();
-        if (!RoleClass || !StaticData.IsValid())
-        {
-            WarnOnce(SubjectKey, TEXT("static data without a role or a value"));
-            return;
-        }
-        const ULiveLinkRole* RoleObject = RoleClass->GetDefaultObject<ULiveLinkRole>();
-        if (!StaticData.GetStruct()->IsChildOf(RoleObject->GetStaticDataStruct()))
-        {
-            WarnOnce(SubjectKey, TEXT("static data of the wrong struct for its role"));
-            return;
-        }
         FScopeLock Lock(&SubjectsLock);
-        FSubject& Subject = Subjects.FindOrAdd(SubjectKey);
-        Subject.Role = Role;
-        Subject.StaticData = MoveTemp(StaticData);
-        Subject.LatestFrame.Reset();
+        StaticToPush.Add(FPendingStatic{SubjectKey, Role, MoveTemp(StaticData)});
     }
 
     void PushSubjectFrameData_AnyThread(const FLiveLinkSubjectKey& SubjectKey, FLiveLinkFrameDataStruct&& FrameData) override
@@ -182,27 +183,11 @@ public:
             }
         }
         FScopeLock Lock(&SubjectsLock);
-        FSubject* Subject = Subjects.Find(SubjectKey);
-        if (!Subject || !Subject->StaticData.IsValid())
+        if (FrameToPush.Num() >= MaxPendingFrames)
         {
-            WarnOnceLocked(SubjectKey, TEXT("a frame for a subject without static data"));
-            return;
+            FrameToPush.RemoveAt(0, FrameToPush.Num() - MaxPendingFrames + 1);
         }
-        const ULiveLinkRole* RoleObject = Subject->Role.Get()->GetDefaultObject<ULiveLinkRole>();
-        if (!FrameData.IsValid() || !FrameData.GetStruct()->IsChildOf(RoleObject->GetFrameDataStruct()))
-        {
-            WarnOnceLocked(SubjectKey, TEXT("a frame of the wrong struct for its role"));
-            return;
-        }
-        const FLiveLinkSkeletonStaticData* Skeleton = Subject->StaticData.Cast<FLiveLinkSkeletonStaticData>();
-        const FLiveLinkAnimationFrameData* Pose = FrameData.Cast<FLiveLinkAnimationFrameData>();
-        if (Skeleton && Pose && Pose->Transforms.Num() != Skeleton->BoneNames.Num())
-        {
-            WarnOnceLocked(SubjectKey, TEXT("a frame whose transform count differs from the bone count"));
-            return;
-        }
-        Subject->LatestFrame = MoveTemp(FrameData);
-        FramesAccepted.fetch_add(1, std::memory_order_relaxed);
+        FrameToPush.Add(FPendingFrame{SubjectKey, MoveTemp(FrameData)});
     }
 
     void RegisterForFrameDataReceived(const FLiveLinkSubjectKey& InSubjectKey,
@@ -235,52 +220,70 @@ public:
         }
     }
 
+    // The subject stays readable until the engine's next frame drops it.
     void RemoveSubject_AnyThread(const FLiveLinkSubjectKey& SubjectKey) override
     {
         FScopeLock Lock(&SubjectsLock);
-        Subjects.Remove(SubjectKey);
+        if (FSubject* Subject = Subjects.Find(SubjectKey))
+        {
+            Subject->bPendingKill = true;
+        }
     }
 
-    TArray<FLiveLinkSubjectKey> GetSubjects(bool, bool) const override
+    TArray<FLiveLinkSubjectKey> GetSubjects(bool bIncludeDisabledSubject, bool) const override
     {
         FScopeLock Lock(&SubjectsLock);
         TArray<FLiveLinkSubjectKey> Keys;
-        Subjects.GetKeys(Keys);
+        for (const auto& Pair : Subjects)
+        {
+            if (Pair.Value.bEnabled || bIncludeDisabledSubject)
+            {
+                Keys.Add(Pair.Key);
+            }
+        }
         return Keys;
     }
 
+    // Whether the subject enabled at this engine frame has a frame to evaluate.
     bool IsSubjectValid(FLiveLinkSubjectName SubjectName) const override
     {
         FScopeLock Lock(&SubjectsLock);
-        const FSubject* Subject = FindByName(SubjectName);
-        return Subject && Subject->StaticData.IsValid();
+        const FSubject* Subject = FindEnabledThisFrame(SubjectName);
+        return Subject && Subject->Snapshot.IsValid();
     }
 
     TSubclassOf<ULiveLinkRole> GetSubjectRole(FLiveLinkSubjectName SubjectName) const override
     {
         FScopeLock Lock(&SubjectsLock);
-        const FSubject* Subject = FindByName(SubjectName);
-        return Subject ? Subject->Role : TSubclassOf<ULiveLinkRole>();
+        for (const auto& Pair : Subjects)
+        {
+            if (Pair.Value.bEnabled && Pair.Key.SubjectName == SubjectName)
+            {
+                return Pair.Value.Role;
+            }
+        }
+        return TSubclassOf<ULiveLinkRole>();
     }
 
+    // The frame this engine frame fixed for the subject enabled under that name.
     bool EvaluateFrame_AnyThread(FLiveLinkSubjectName SubjectName, TSubclassOf<ULiveLinkRole> Role,
                                  FLiveLinkSubjectFrameData& OutFrame) override
     {
         FScopeLock Lock(&SubjectsLock);
-        const FSubject* Subject = FindByName(SubjectName);
-        if (!Subject || !Subject->LatestFrame.IsValid() || !Role.Get() || !Subject->Role.Get()->IsChildOf(Role.Get()))
+        const FSubject* Subject = FindEnabledThisFrame(SubjectName);
+        if (!Subject || !Subject->Snapshot.IsValid() || !Role.Get() || !Subject->Role.Get()->IsChildOf(Role.Get()))
         {
             return false;
         }
         OutFrame.StaticData.InitializeWith(Subject->StaticData);
-        OutFrame.FrameData.InitializeWith(Subject->LatestFrame);
+        OutFrame.FrameData.InitializeWith(Subject->Snapshot);
         return true;
     }
 
-    // Runs every source's Update once per engine tick, on the game thread. The engine's client ticks
-    // itself from the engine loop; it is not part of ILiveLinkClient, so whoever hosts the engine calls it here.
+    // Once per engine frame, on the game thread (FCoreDelegates::OnSamplingInput).
     void Tick()
     {
+        TArray<FGuid> LiveSources = GetSources();
         TArray<TSharedPtr<ILiveLinkSource>> ToUpdate;
         {
             FScopeLock Lock(&SourcesLock);
@@ -289,9 +292,45 @@ public:
                 ToUpdate.Add(E.Source);
             }
         }
+        {
+            FScopeLock Lock(&SubjectsLock);
+            for (auto It = Subjects.CreateIterator(); It; ++It)
+            {
+                if (It.Value().bPendingKill)
+                {
+                    It.RemoveCurrent();
+                }
+            }
+            TArray<FPendingStatic> Statics = MoveTemp(StaticToPush);
+            StaticToPush.Reset();
+            for (FPendingStatic& Pending : Statics)
+            {
+                TakeStaticData(Pending, LiveSources);
+            }
+            TArray<FPendingFrame> Frames = MoveTemp(FrameToPush);
+            FrameToPush.Reset();
+            for (FPendingFrame& Pending : Frames)
+            {
+                TakeFrame(Pending);
+            }
+        }
         for (const TSharedPtr<ILiveLinkSource>& Source : ToUpdate)
         {
             Source->Update();
+        }
+        FScopeLock Lock(&SubjectsLock);
+        EnabledThisFrame.Reset();
+        for (auto& Pair : Subjects)
+        {
+            if (Pair.Value.bEnabled)
+            {
+                EnabledThisFrame.Add(Pair.Key);
+                if (Pair.Value.NewestFrame.IsValid())
+                {
+                    Pair.Value.Snapshot = MoveTemp(Pair.Value.NewestFrame);
+                    Pair.Value.NewestFrame.Reset();
+                }
+            }
         }
     }
 
@@ -307,8 +346,87 @@ private:
     {
         TSubclassOf<ULiveLinkRole> Role;
         FLiveLinkStaticDataStruct StaticData;
-        FLiveLinkFrameDataStruct LatestFrame;
+        // The last frame taken in since the subject's frame was last fixed, and that frame.
+        FLiveLinkFrameDataStruct NewestFrame;
+        FLiveLinkFrameDataStruct Snapshot;
+        // One subject per name is enabled: the first one made.
+        bool bEnabled = true;
+        bool bPendingKill = false;
     };
+
+    struct FPendingStatic
+    {
+        FLiveLinkSubjectKey Key;
+        TSubclassOf<ULiveLinkRole> Role;
+        FLiveLinkStaticDataStruct StaticData;
+    };
+
+    struct FPendingFrame
+    {
+        FLiveLinkSubjectKey Key;
+        FLiveLinkFrameDataStruct FrameData;
+    };
+
+    // Static data create the subject or replace its role and data; either way it starts without frames.
+    void TakeStaticData(FPendingStatic& Pending, const TArray<FGuid>& LiveSources)
+    {
+        UClass* RoleClass = Pending.Role.Get();
+        if (!RoleClass || !Pending.StaticData.IsValid())
+        {
+            WarnOnceLocked(Pending.Key, TEXT("static data without a role or a value"));
+            return;
+        }
+        const ULiveLinkRole* RoleObject = RoleClass->GetDefaultObject<ULiveLinkRole>();
+        if (!Pending.StaticData.GetStruct()->IsChildOf(RoleObject->GetStaticDataStruct()))
+        {
+            WarnOnceLocked(Pending.Key, TEXT("static data of the wrong struct for its role"));
+            return;
+        }
+        if (!LiveSources.Contains(Pending.Key.Source))
+        {
+            return;
+        }
+        FSubject* Subject = Subjects.Find(Pending.Key);
+        if (!Subject)
+        {
+            bool bNameTaken = false;
+            for (const auto& Pair : Subjects)
+            {
+                bNameTaken |= Pair.Value.bEnabled && Pair.Key.SubjectName == Pending.Key.SubjectName;
+            }
+            Subject = &Subjects.Add(Pending.Key);
+            Subject->bEnabled = !bNameTaken;
+        }
+        Subject->Role = Pending.Role;
+        Subject->StaticData = MoveTemp(Pending.StaticData);
+        Subject->NewestFrame.Reset();
+        Subject->Snapshot.Reset();
+    }
+
+    void TakeFrame(FPendingFrame& Pending)
+    {
+        // As in 4.26, quietly: frames of a subject removed, or not made yet, are routine.
+        FSubject* Subject = Subjects.Find(Pending.Key);
+        if (!Subject || !Subject->StaticData.IsValid() || !Subject->bEnabled)
+        {
+            return;
+        }
+        const ULiveLinkRole* RoleObject = Subject->Role.Get()->GetDefaultObject<ULiveLinkRole>();
+        if (!Pending.FrameData.IsValid() || !Pending.FrameData.GetStruct()->IsChildOf(RoleObject->GetFrameDataStruct()))
+        {
+            WarnOnceLocked(Pending.Key, TEXT("a frame of the wrong struct for its role"));
+            return;
+        }
+        const FLiveLinkSkeletonStaticData* Skeleton = Subject->StaticData.Cast<FLiveLinkSkeletonStaticData>();
+        const FLiveLinkAnimationFrameData* Pose = Pending.FrameData.Cast<FLiveLinkAnimationFrameData>();
+        if (Skeleton && Pose && Pose->Transforms.Num() != Skeleton->BoneNames.Num())
+        {
+            WarnOnceLocked(Pending.Key, TEXT("a frame whose transform count differs from the bone count"));
+            return;
+        }
+        Subject->NewestFrame = MoveTemp(Pending.FrameData);
+        FramesAccepted.fetch_add(1, std::memory_order_relaxed);
+    }
 
     TSharedPtr<ILiveLinkSource> FindSource(const FGuid& Guid) const
     {
@@ -323,26 +441,20 @@ private:
         return nullptr;
     }
 
-    // The first subject of that name; names are unique per source, and one source per name is the
-    // usual case.
-    const FSubject* FindByName(const FLiveLinkSubjectName& SubjectName) const
+    // The subject enabled under that name when this engine frame began.
+    const FSubject* FindEnabledThisFrame(const FLiveLinkSubjectName& SubjectName) const
     {
-        for (const auto& Pair : Subjects)
+        for (const FLiveLinkSubjectKey& Key : EnabledThisFrame)
         {
-            if (Pair.Key.SubjectName == SubjectName)
+            if (Key.SubjectName == SubjectName)
             {
-                return &Pair.Value;
+                return Subjects.Find(Key);
             }
         }
         return nullptr;
     }
 
     // Rejected data arrive at the stream's rate: each problem is logged once per subject.
-    void WarnOnce(const FLiveLinkSubjectKey& Key, const TCHAR* Problem)
-    {
-        FScopeLock Lock(&SubjectsLock);
-        WarnOnceLocked(Key, Problem);
-    }
     void WarnOnceLocked(const FLiveLinkSubjectKey& Key, const TCHAR* Problem)
     {
         const FString Id = Key.Source.ToString() + Key.SubjectName.ToString() + Problem;
@@ -356,8 +468,12 @@ private:
 
     mutable FCriticalSection SourcesLock;
     TArray<FSourceEntry> Sources;
+    // Subjects, what waits to be taken in and the keys enabled this engine frame.
     mutable FCriticalSection SubjectsLock;
     TMap<FLiveLinkSubjectKey, FSubject> Subjects;
+    TArray<FPendingStatic> StaticToPush;
+    TArray<FPendingFrame> FrameToPush;
+    TArray<FLiveLinkSubjectKey> EnabledThisFrame;
     TSet<FString> Warned;
     // Delegates of RegisterForFrameDataReceived, by subject; they run under this lock.
     struct FReceivedHandlers
