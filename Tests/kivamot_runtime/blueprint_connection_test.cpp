@@ -28,13 +28,18 @@ protected:
         return App;
     }
 
-    // Connects on 7690 with no current source and waits for the stream.
+    // Connects on 7690 with no current source and waits for the stream, until Live Link has taken the
+    // subject in, as it has a frame or two after the first packet when a user acts. (A subject pushed and
+    // removed within one engine frame is created after its removal: the client takes removals in first.)
     FKivamotSourcePtr ConnectAndReceive()
     {
         Manager::ConnectToKivamotLivelinkSource(7690);
         FKivamotSourcePtr Source = FKivamotSource::GetInstance();
         EXPECT_TRUE(Source.IsValid());
-        EXPECT_TRUE(WaitUntil([] { return Manager::IsConnectedToKivamot() && Manager::GetMocapFrameRate() > 0.f; }));
+        EXPECT_TRUE(WaitUntil([this] {
+            return Manager::IsConnectedToKivamot() && Manager::GetMocapFrameRate() > 0.f &&
+                   Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot"))));
+        }));
         return Source;
     }
 
@@ -60,11 +65,7 @@ TEST_F(FBlueprintConnectionTest, ConnectCreatesTheCurrentSourceAndReceives)
     EXPECT_EQ(Source->GetPort(), 7690);
     EXPECT_TRUE(IsRegisteredWithLiveLink());
     EXPECT_EQ(FKivamotSource::GetConfiguredPort(), 7777) << "creating a source leaves the configured port alone";
-    // The rate counts a packet before the same packet's handler adds the subject: wait for that too.
-    EXPECT_TRUE(WaitUntil([this] {
-        EngineFrame();
-        return Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot"))));
-    }));
+    EXPECT_TRUE(Client->IsSubjectValid(FLiveLinkSubjectName(FName(TEXT("kivamot")))));
 }
 
 TEST_F(FBlueprintConnectionTest, ConnectOnPortZeroRestartsTheSourceAndFallsBack)
