@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <random>
 #include <thread>
@@ -172,10 +173,13 @@ TEST(SdkThreading, ThreeThreadsShareOneHandle)
     std::atomic<int> Registered{0};
     std::atomic<int> Unexpected{0};
 
-    // Until twenty opens got through the game thread's closes (bounded, should that never happen).
+    // Until twenty opens got through the game thread's closes, bounded in time should that never
+    // happen. Most attempts are closed mid-open; how many depends on how fast the machine runs the
+    // handshake (a few thousand attempts under ThreadSanitizer on a busy machine), so no attempt count.
     constexpr int WantedOpens = 20;
+    const auto GiveUp = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     std::thread Worker([&] {
-        for (int Attempt = 0; Attempt < 5000 && Opened < WantedOpens; ++Attempt)
+        for (int Attempt = 0; Opened < WantedOpens && std::chrono::steady_clock::now() < GiveUp; ++Attempt)
         {
             const int32_t Result = OpenLocal(Handle, App.Port);
             // Closed by the game thread mid-open, or still open from a previous attempt.
