@@ -283,12 +283,13 @@ public:
     // Once per engine frame, on the game thread (FCoreDelegates::OnSamplingInput).
     void Tick()
     {
-        TArray<FGuid> LiveSources = GetSources();
+        TArray<FGuid> LiveSources;
         TArray<TSharedPtr<ILiveLinkSource>> ToUpdate;
         {
             FScopeLock Lock(&SourcesLock);
             for (const FSourceEntry& E : Sources)
             {
+                LiveSources.Add(E.Guid);
                 ToUpdate.Add(E.Source);
             }
         }
