@@ -65,5 +65,6 @@ TEST_F(FSourcePortTest, ManualStartWithANewPortAllowsAnotherFallback)
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("custom port 7777") == 1; }));
     EXPECT_TRUE(Source->ManualStart(7778));
     ASSERT_TRUE(WaitUntil([&] { return Capture.Count("custom port 7778") == 1; }));
-    EXPECT_EQ(Source->GetPort(), 7690);
+    // The warning comes before the port moves to 7690, on the source's thread.
+    EXPECT_TRUE(WaitUntil([&] { return Source->GetPort() == 7690; })) << Source->GetPort();
 }
